@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages the project needs, only when one is missing.
+set -e
+PACKAGES="cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools libqt5charts5-dev \
+qttools5-dev qttools5-dev-tools xvfb xauth"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
