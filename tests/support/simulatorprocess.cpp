@@ -85,3 +85,28 @@ QByteArray SimulatorProcess::output() const
         m_output += m_process->readAll();
     return m_output;
 }
+
+bool SimulatorProcess::waitForOutput(const QByteArray &needle, int timeoutMs, int from)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        if (output().indexOf(needle, from) >= 0)
+            return true;
+        if (timer.elapsed() >= timeoutMs || !isRunning())
+            return false;
+        m_process->waitForReadyRead(20);
+    }
+}
+
+QList<QByteArray> SimulatorProcess::requestLines() const
+{
+    QList<QByteArray> lines;
+    const QByteArray prefix("request ");
+    for (const QByteArray &line : output().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith(prefix))
+            lines.append(trimmed.mid(prefix.size()));
+    }
+    return lines;
+}

@@ -31,6 +31,11 @@ public:
     QString stateDir() const { return m_stateDir.path(); }
     // Everything the simulator printed so far (stdout and stderr merged).
     QByteArray output() const;
+    // Waits until the output holds `needle` (after `from` bytes); true if it came.
+    bool waitForOutput(const QByteArray &needle, int timeoutMs = 3000, int from = 0);
+    // Lines of the output that start with "request " (with --log-requests),
+    // without that prefix, in arrival order.
+    QList<QByteArray> requestLines() const;
 
 private:
     std::unique_ptr<QProcess> m_process;
