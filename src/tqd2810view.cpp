@@ -2,22 +2,45 @@
 
 #include "tqd2810.h"
 #include "trace.h"
+#include "ui_tqd2810view.h"
+#include "viewvalues.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QTimer>
+
+using namespace viewvalues;
 
 TQD2810View::TQD2810View(QWidget *parent)
     : QWidget(parent)
+    , ui(new Ui::TQD2810View)
 {
+    ui->setupUi(this);
+
     refreshTimer = new QTimer;
     refreshTimer->setTimerType(Qt::PreciseTimer);
     connect(refreshTimer, &QTimer::timeout, this, &TQD2810View::refreshData);
     qRegisterMetaType<machine_status>("struct machine_status");
     refreshTimer->start(200);
+
+    for (QLineEdit *field : {ui->leSoftVersion, ui->leControllerVersion, ui->leLibVersion,
+                             ui->leControllerProductNum})
+        field->setReadOnly(true);
+    ui->leSoftVersion->setText("1000");
+
+    // A held jog button can lose its release (focus stolen, button hidden);
+    // the filter stops the axis when that happens.
+    for (int axis = AxisX; axis <= AxisZ; ++axis) {
+        axisWidgets(axis).forward->installEventFilter(this);
+        axisWidgets(axis).reverse->installEventFilter(this);
+    }
 }
 
 TQD2810View::~TQD2810View()
 {
+    stopHeldJogs();
+    delete ui;
+    ui = nullptr;
     TRACE();
     controller = nullptr;
     refreshTimer->stop();
@@ -26,6 +49,13 @@ TQD2810View::~TQD2810View()
 
 void TQD2810View::initView()
 {
+    applyPageTitles();
+    for (QCheckBox *indicator : {ui->cbIn0, ui->cbIn1, ui->cbIn2, ui->cbIn3, ui->cbXLimitP, ui->cbXLimitN,
+                                 ui->cbYLimitP, ui->cbYLimitN, ui->cbZLimitP, ui->cbZLimitN})
+        indicator->setEnabled(false);
+    for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed, ui->leYRealSpeed,
+                            ui->leZRealSpeed})
+        live->setReadOnly(true);
 }
 
 void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
@@ -34,6 +64,66 @@ void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
     if (!controller)
         controller = controllerObject;
 }
+
+void TQD2810View::applyPageTitles()
+{
+    const char *const titles[] = {"Single-JOG", "Interply", "IO&EXIO", "Para", "Auto", "RealtimeCurve", "About"};
+    for (int page = 0; page < 7; ++page)
+        ui->tw->setTabText(page, QObject::tr(titles[page]));
+    ui->tbCurve->setTabText(0, QObject::tr("SpeedCurve"));
+    ui->tbCurve->setTabText(1, QObject::tr("PosCurve"));
+}
+
+void TQD2810View::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        applyPageTitles();
+        TRACE() << "language changed";
+    } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        stopHeldJogs();
+    }
+}
+
+void TQD2810View::hideEvent(QHideEvent *event)
+{
+    // Hidden with its tab switched away or its window minimised: a jog
+    // button's release can no longer reach this view.
+    stopHeldJogs();
+    QWidget::hideEvent(event);
+}
+
+bool TQD2810View::eventFilter(QObject *watched, QEvent *event)
+{
+    // A push button that loses focus while down drops its down state without
+    // emitting released(), so the release would never stop the jog.
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
+        for (int axis = AxisX; axis <= AxisZ; ++axis) {
+            const AxisWidgets w = axisWidgets(axis);
+            if ((watched == w.forward || watched == w.reverse) && jogHeld[axis])
+                stopAxis(axis);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TQD2810View::AxisWidgets TQD2810View::axisWidgets(int axis) const
+{
+    switch (axis) {
+    case AxisX:
+        return {ui->leXTargetPos, ui->leXTargetSpeed, ui->leXTargetAcc, ui->leXTargetDec, ui->leXHomeSpeed,
+                ui->leXHomeAccDec, ui->leXHomeDir, ui->leXHomeFall, ui->pbXF, ui->pbXR, ui->pbXPause};
+    case AxisY:
+        return {ui->leYTargetPos, ui->leYTargetSpeed, ui->leYTargetAcc, ui->leYTargetDec, ui->leYHomeSpeed,
+                ui->leYHomeAccDec, ui->leYHomeDir, ui->leYHomeFall, ui->pbYF, ui->pbYR, ui->pbYPause};
+    default:
+        return {ui->leZTargetPos, ui->leZTargetSpeed, ui->leZTargetAcc, ui->leZTargetDec, ui->leZHomeSpeed,
+                ui->leZHomeAccDec, ui->leZHomeDir, ui->leZHomeFall, ui->pbZF, ui->pbZR, ui->pbZPause};
+    }
+}
+
+// ---------------------------------------------------------------- live data
 
 void TQD2810View::refreshData()
 {
@@ -48,11 +138,235 @@ void TQD2810View::refreshData()
 
 void TQD2810View::refreshMachineData(machine_status info)
 {
-    emit status(objectName(), 1, info.machine_run_status, info.axis_status[0], info.axis_status[1],
-                info.axis_status[2]);
+    ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
+    ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
+    ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
+    ui->leXRealSpeed->setText(numberText(info.real_speed[AxisX]));
+    ui->leYRealSpeed->setText(numberText(info.real_speed[AxisY]));
+    ui->leZRealSpeed->setText(numberText(info.real_speed[AxisZ]));
+
+    showPrograms(programNames(info));
+
+    QCheckBox *const inputs[] = {ui->cbIn0, ui->cbIn1, ui->cbIn2, ui->cbIn3};
+    for (int input = 0; input < 4; ++input)
+        inputs[input]->setChecked(inputActive(info.input_status, input));
+
+    QCheckBox *const positiveLimits[] = {ui->cbXLimitP, ui->cbYLimitP, ui->cbZLimitP};
+    QCheckBox *const negativeLimits[] = {ui->cbXLimitN, ui->cbYLimitN, ui->cbZLimitN};
+    for (int axis = AxisX; axis <= AxisZ; ++axis)
+        positiveLimits[axis]->setChecked(bitSet(info.limit_p_status, axis));
+    for (int axis = AxisX; axis <= AxisZ; ++axis)
+        negativeLimits[axis]->setChecked(bitSet(info.limit_n_status, axis));
+
+    for (int axis = AxisX; axis <= AxisZ; ++axis)
+        axisWidgets(axis).pause->setText(axisPaused(info.axis_status[axis]) ? QObject::tr("Resume")
+                                                                             : QObject::tr("Pause"));
+
+    emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
+                info.axis_status[AxisZ]);
 }
 
-void TQD2810View::changeEvent(QEvent *event)
+void TQD2810View::showPrograms(const QStringList &names)
 {
-    QWidget::changeEvent(event);
+    // Rebuilt in place rather than cleared, so that the operator's selection
+    // survives the refreshes while the list stays the same.
+    QComboBox *list = ui->cbFileList;
+    if (names.isEmpty()) {
+        list->setMaxCount(0);
+        list->clear();
+        return;
+    }
+    list->setMaxCount(names.size());
+    list->addItems(names);
+    for (int i = 0; i < names.size(); ++i)
+        list->setItemText(i, names.at(i));
 }
+
+// ---------------------------------------------------------------- single-axis motion
+
+void TQD2810View::startJog(int axis, float distance)
+{
+    if (!controller)
+        return;
+    const AxisWidgets w = axisWidgets(axis);
+    jogHeld[axis] = true;
+    controller->Jog_Single_Axis(deviceId, axis, distance, fieldFloat(w.targetSpeed->text()),
+                                fieldFloat(w.targetAcc->text()), fieldFloat(w.targetDec->text()), RelativeMove);
+}
+
+void TQD2810View::moveAxis(int axis, int mode)
+{
+    if (!controller)
+        return;
+    const AxisWidgets w = axisWidgets(axis);
+    controller->Jog_Single_Axis(deviceId, axis, fieldFloat(w.targetPos->text()), fieldFloat(w.targetSpeed->text()),
+                                fieldFloat(w.targetAcc->text()), fieldFloat(w.targetDec->text()), mode);
+}
+
+void TQD2810View::homeAxis(int axis)
+{
+    if (!controller)
+        return;
+    const AxisWidgets w = axisWidgets(axis);
+    controller->Home_Single_Axis(deviceId, axis, fieldFloat(w.homeSpeed->text()), fieldFloat(w.homeAcc->text()),
+                                 fieldFloat(w.homeFall->text()), homeDirection(w.homeDir->text()));
+}
+
+void TQD2810View::stopAxis(int axis)
+{
+    if (!controller)
+        return;
+    jogHeld[axis] = false;
+    controller->Stop_Single_Axis(deviceId, axis, StopMode);
+}
+
+void TQD2810View::stopHeldJogs()
+{
+    for (int axis = AxisX; axis <= AxisZ; ++axis) {
+        if (jogHeld[axis]) {
+            TRACE() << "jog of axis" << axis << "stopped without release";
+            stopAxis(axis);
+        }
+    }
+}
+
+void TQD2810View::toggleAxisPause(int axis, int &paused)
+{
+    if (!controller)
+        return;
+    if (paused == 0)
+        controller->Pause_Run(deviceId, axis);
+    else
+        controller->Resume_Run(deviceId, axis);
+    paused = paused == 0 ? 1 : 0;
+}
+
+void TQD2810View::on_pbXF_pressed() { startJog(AxisX, +JogDistance); }
+void TQD2810View::on_pbXR_pressed() { startJog(AxisX, -JogDistance); }
+void TQD2810View::on_pbXF_released() { stopAxis(AxisX); }
+void TQD2810View::on_pbXR_released() { stopAxis(AxisX); }
+void TQD2810View::on_pbYF_pressed() { startJog(AxisY, +JogDistance); }
+void TQD2810View::on_pbYR_pressed() { startJog(AxisY, -JogDistance); }
+void TQD2810View::on_pbYF_released() { stopAxis(AxisY); }
+void TQD2810View::on_pbYR_released() { stopAxis(AxisY); }
+void TQD2810View::on_pbZF_pressed() { startJog(AxisZ, +JogDistance); }
+void TQD2810View::on_pbZR_pressed() { startJog(AxisZ, -JogDistance); }
+void TQD2810View::on_pbZF_released() { stopAxis(AxisZ); }
+void TQD2810View::on_pbZR_released() { stopAxis(AxisZ); }
+
+void TQD2810View::on_pbXStop_clicked() { stopAxis(AxisX); }
+void TQD2810View::on_pbYStop_clicked() { stopAxis(AxisY); }
+void TQD2810View::on_pbZStop_clicked() { stopAxis(AxisZ); }
+void TQD2810View::on_pbXPause_clicked() { toggleAxisPause(AxisX, xPaused); }
+void TQD2810View::on_pbYPause_clicked() { toggleAxisPause(AxisY, yPaused); }
+void TQD2810View::on_pbZPause_clicked() { toggleAxisPause(AxisZ, zPaused); }
+
+void TQD2810View::on_pbXAbsRun_clicked() { moveAxis(AxisX, AbsoluteMove); }
+void TQD2810View::on_pbXRelRun_clicked() { moveAxis(AxisX, RelativeMove); }
+void TQD2810View::on_pbXAbsRelStop_clicked() { stopAxis(AxisX); }
+void TQD2810View::on_pbYAbsRun_clicked() { moveAxis(AxisY, AbsoluteMove); }
+void TQD2810View::on_pbYRelRun_clicked() { moveAxis(AxisY, RelativeMove); }
+void TQD2810View::on_pbYAbsRelStop_clicked() { stopAxis(AxisY); }
+void TQD2810View::on_pbZAbsRun_clicked() { moveAxis(AxisZ, AbsoluteMove); }
+void TQD2810View::on_pbZRelRun_clicked() { moveAxis(AxisZ, RelativeMove); }
+void TQD2810View::on_pbZAbsRelStop_clicked() { stopAxis(AxisZ); }
+
+void TQD2810View::on_pbXHomeStart_clicked() { homeAxis(AxisX); }
+void TQD2810View::on_pbXHomeStop_clicked() { stopAxis(AxisX); }
+void TQD2810View::on_pbYHomeStart_clicked() { homeAxis(AxisY); }
+void TQD2810View::on_pbYHomeStop_clicked() { stopAxis(AxisY); }
+void TQD2810View::on_pbZHomeStart_clicked() { homeAxis(AxisZ); }
+void TQD2810View::on_pbZHomeStop_clicked() { stopAxis(AxisZ); }
+
+// ---------------------------------------------------------------- interpolated motion
+
+void TQD2810View::on_pb2LineStart_2_clicked()
+{
+    const float end1 = fieldFloat(ui->leX2LineTargetPos_2->text());
+    const float end2 = fieldFloat(ui->leY2LineTargetPos_2->text());
+    const float speed = fieldFloat(ui->le2LineTargetSpeed_2->text());
+    const float acc = fieldFloat(ui->le2LineTargetAcc_2->text());
+    const float dec = fieldFloat(ui->le2LineTargetDec_2->text());
+    const auto mask = axisMask(ui->cbX2Line_2->isChecked(), ui->cbY2Line_2->isChecked(), ui->cbZ2Line_2->isChecked());
+    if (!mask) {
+        TRACE() << "two-axis line needs two axes";
+        return;
+    }
+    if (controller)
+        controller->Line_2Axis(deviceId, *mask, end1, end2, speed, acc, dec);
+}
+
+void TQD2810View::on_pb3LineStart_2_clicked()
+{
+    if (!controller)
+        return;
+    controller->Line_3Axis(deviceId, 0, fieldFloat(ui->leX3LineTargetPos_2->text()),
+                           fieldFloat(ui->leY3LineTargetPos_2->text()), fieldFloat(ui->leZ3LineTargetPos_2->text()),
+                           fieldFloat(ui->le3LineTargetSpeed_2->text()), fieldFloat(ui->le3LineTargetAcc_2->text()),
+                           fieldFloat(ui->le3LineTargetDec_2->text()));
+}
+
+void TQD2810View::on_pb2ArcStart_2_clicked()
+{
+    const float end1 = fieldFloat(ui->leX2ArcTargetPos_2->text());
+    const float end2 = fieldFloat(ui->leY2ArcTargetPos_2->text());
+    const float centre1 = fieldFloat(ui->le2ArcTargetCenterX_2->text());
+    const float centre2 = fieldFloat(ui->le2ArcTargetCenterY_2->text());
+    const float radius = fieldFloat(ui->le2ArcTargetRadius_2->text());
+    const float speed = fieldFloat(ui->le2ArcTargetSpeed_2->text());
+    const float acc = fieldFloat(ui->le2ArcTargetAcc_2->text());
+    const float dec = fieldFloat(ui->le2ArcTargetDec_2->text());
+    const auto mask = axisMask(ui->cbX2Arc_2->isChecked(), ui->cbY2Arc_2->isChecked(), ui->cbZ2Arc_2->isChecked());
+    if (!mask) {
+        TRACE() << "arc needs two axes";
+        return;
+    }
+    if (controller)
+        controller->Arc_2Axis(deviceId, *mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
+                              arcDirection(ui->cb2ArcDir->isChecked()));
+}
+
+// An interpolated move is stopped through axis 0, whichever axes it uses.
+void TQD2810View::on_pb2LineStop_2_clicked() { stopAxis(AxisX); }
+void TQD2810View::on_pb3LineStop_2_clicked() { stopAxis(AxisX); }
+void TQD2810View::on_pb2ArcStop_2_clicked() { stopAxis(AxisX); }
+
+void TQD2810View::toggleInterpolationPause(QPushButton *button, int &paused)
+{
+    if (!controller)
+        return;
+    if (paused == 0) {
+        controller->Pause_Run(deviceId, InterpolationAxis);
+        button->setText(QObject::tr("Resume"));
+        paused = 1;
+    } else {
+        controller->Resume_Run(deviceId, InterpolationAxis);
+        button->setText(QObject::tr("Pause"));
+        paused = 0;
+    }
+}
+
+void TQD2810View::on_pb2LinePause_clicked() { toggleInterpolationPause(ui->pb2LinePause, line2Paused); }
+void TQD2810View::on_pb3LinePause_clicked() { toggleInterpolationPause(ui->pb3LinePause, line3Paused); }
+void TQD2810View::on_pb2ArcPause_clicked() { toggleInterpolationPause(ui->pb2ArcPause, arc2Paused); }
+
+// ---------------------------------------------------------------- outputs
+
+void TQD2810View::setOutput(int output, bool on)
+{
+    if (controller)
+        controller->Set_Output(deviceId, output, outputLevel(on));
+}
+
+void TQD2810View::on_cbOut0_clicked()
+{
+    if (ui->cbOut0->isChecked())
+        TRACE() << "OUT0 on";
+    else
+        TRACE() << "OUT0 off";
+    setOutput(0, ui->cbOut0->isChecked());
+}
+
+void TQD2810View::on_cbOut1_clicked() { setOutput(1, ui->cbOut1->isChecked()); }
+void TQD2810View::on_cbOut2_clicked() { setOutput(2, ui->cbOut2->isChecked()); }
+void TQD2810View::on_cbOut3_clicked() { setOutput(3, ui->cbOut3->isChecked()); }

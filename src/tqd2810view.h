@@ -10,6 +10,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
+class QLineEdit;
+class QPushButton;
 class QTimer;
 class TQD2810;
 
@@ -41,11 +45,98 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    // Jogging: a press starts the jog, a release stops the axis.
+    void on_pbXF_pressed();
+    void on_pbXR_pressed();
+    void on_pbXF_released();
+    void on_pbXR_released();
+    void on_pbYF_pressed();
+    void on_pbYR_pressed();
+    void on_pbYF_released();
+    void on_pbYR_released();
+    void on_pbZF_pressed();
+    void on_pbZR_pressed();
+    void on_pbZF_released();
+    void on_pbZR_released();
+
+    void on_pbXStop_clicked();
+    void on_pbYStop_clicked();
+    void on_pbZStop_clicked();
+    void on_pbXPause_clicked();
+    void on_pbYPause_clicked();
+    void on_pbZPause_clicked();
+
+    void on_pbXAbsRun_clicked();
+    void on_pbXRelRun_clicked();
+    void on_pbXAbsRelStop_clicked();
+    void on_pbYAbsRun_clicked();
+    void on_pbYRelRun_clicked();
+    void on_pbYAbsRelStop_clicked();
+    void on_pbZAbsRun_clicked();
+    void on_pbZRelRun_clicked();
+    void on_pbZAbsRelStop_clicked();
+
+    void on_pbXHomeStart_clicked();
+    void on_pbXHomeStop_clicked();
+    void on_pbYHomeStart_clicked();
+    void on_pbYHomeStop_clicked();
+    void on_pbZHomeStart_clicked();
+    void on_pbZHomeStop_clicked();
+
+    void on_pb2LineStart_2_clicked();
+    void on_pb3LineStart_2_clicked();
+    void on_pb2ArcStart_2_clicked();
+    void on_pb2LineStop_2_clicked();
+    void on_pb3LineStop_2_clicked();
+    void on_pb2ArcStop_2_clicked();
+    void on_pb2LinePause_clicked();
+    void on_pb3LinePause_clicked();
+    void on_pb2ArcPause_clicked();
+
+    void on_cbOut0_clicked();
+    void on_cbOut1_clicked();
+    void on_cbOut2_clicked();
+    void on_cbOut3_clicked();
 
 private:
+    // The fields and buttons that belong to one axis.
+    struct AxisWidgets {
+        QLineEdit *targetPos, *targetSpeed, *targetAcc, *targetDec;
+        QLineEdit *homeSpeed, *homeAcc, *homeDir, *homeFall;
+        QPushButton *forward, *reverse, *pause;
+    };
+    AxisWidgets axisWidgets(int axis) const;
+
+    void applyPageTitles();
+    void showPrograms(const QStringList &names);
+
+    void startJog(int axis, float distance);
+    void moveAxis(int axis, int mode);
+    void homeAxis(int axis);
+    void stopAxis(int axis);
+    void toggleAxisPause(int axis, int &paused);
+    void toggleInterpolationPause(QPushButton *button, int &paused);
+    void setOutput(int output, bool on);
+    // Stops every axis whose jog button is still held: the release that
+    // would stop it may never arrive.
+    void stopHeldJogs();
+
     Ui::TQD2810View *ui = nullptr;
     QTimer *refreshTimer = nullptr;
     TQD2810 *controller = nullptr;
+
+    int xPaused = 0;
+    int yPaused = 0;
+    int zPaused = 0;
+    int line2Paused = 0;
+    int line3Paused = 0;
+    int arc2Paused = 0;
+    // Axes whose jog button is held (pressed and not yet released).
+    std::array<bool, 3> jogHeld{};
 };
 
 #endif

@@ -1,0 +1,52 @@
+// Conversions between the operation view's fields and the values the
+// controller library takes, and decodings of the live status record for
+// display. Pure functions, no widgets.
+#ifndef VIEWVALUES_H
+#define VIEWVALUES_H
+
+#include "tqd2810library.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace viewvalues {
+
+// Axis numbers as the library counts them.
+enum Axis { AxisX = 0, AxisY = 1, AxisZ = 2 };
+
+// Axis value that pauses or resumes an interpolated move.
+constexpr int InterpolationAxis = 7;
+// Length of a jog: a relative move that the button's release cuts short.
+constexpr float JogDistance = 99999.0f;
+constexpr int RelativeMove = 1;
+constexpr int AbsoluteMove = 2;
+constexpr int StopMode = 1;
+
+// A typed field as a float; anything that is not a finite number gives 0.
+float fieldFloat(const QString &text);
+// A typed field as a base-10 int; anything that is not a number gives 0.
+int fieldInt(const QString &text);
+// Homing direction: 1 or 2 as typed, anything else 1.
+int homeDirection(const QString &text);
+// Axis mask of a two-axis move (bit 0 X, bit 1 Y, bit 2 Z): 3, 5 or 6 in
+// that order of preference; none when fewer than two axes are chosen.
+std::optional<int> axisMask(bool x, bool y, bool z);
+// Arc direction: 1 unchecked, 2 checked.
+int arcDirection(bool checked);
+// Output level: 1 on, 0 off.
+int outputLevel(bool checked);
+
+// A live number as the form shows it: general format, six significant digits.
+QString numberText(float value);
+// The names of the stored programs, empty entries skipped, in record order.
+QStringList programNames(const machine_status &info);
+// Inputs are reported active-low: a clear bit means the input is on.
+bool inputActive(uint32_t inputStatus, int input);
+bool bitSet(uint32_t word, int bit);
+bool axisPaused(int32_t axisStatus);
+
+} // namespace viewvalues
+
+#endif
