@@ -1,0 +1,175 @@
+#include "linkconnection.h"
+
+#include "payloadcodec.h"
+#include "socketio.h"
+#include "tqd2810library.h"
+
+namespace tqd::lib {
+
+namespace {
+
+int linkError(IoResult r)
+{
+    switch (r) {
+    case IoResult::Ok:
+        return TQD_OK;
+    case IoResult::Timeout:
+        return TQD_ERR_TIMEOUT;
+    case IoResult::Refused:
+        return TQD_ERR_CONNECT;
+    case IoResult::Closed:
+    case IoResult::Failed:
+        break;
+    }
+    return TQD_ERR_LINK_LOST;
+}
+
+// Bounds the reading of stale bytes before a request, so that a peer that
+// floods the link cannot hold a call.
+constexpr int kMaxStaleChunks = 32;
+
+} // namespace
+
+LinkConnection::LinkConnection(const sockaddr_in &address) : address_(address) {}
+
+LinkConnection::~LinkConnection()
+{
+    closeSocket(fd_);
+}
+
+int LinkConnection::open()
+{
+    std::lock_guard<std::timed_mutex> lock(mutex_);
+    const Deadline deadline(kOpenBudget);
+    lastConnectAttempt_ = Clock::now();
+    return connectAndGreet(deadline.capped(kOpenConnectBudget), deadline);
+}
+
+int LinkConnection::connectAndGreet(const Deadline &connectDeadline, const Deadline &deadline)
+{
+    IoResult result;
+    const int fd = connectTcp(address_, connectDeadline, result);
+    if (fd < 0)
+        return result == IoResult::Timeout ? TQD_ERR_TIMEOUT : TQD_ERR_CONNECT;
+    fd_ = fd;
+    rx_ = wire::FrameAssembler();
+
+    std::vector<uint8_t> reply;
+    int rc = exchange(wire::Op::Hello, encodeHello(), deadline, reply);
+    if (rc == TQD_OK)
+        rc = decodeHello(reply);
+    if (rc == TQD_ERR_LINK_LOST)
+        rc = TQD_ERR_CONNECT; // accepted, then closed before greeting
+    if (rc != TQD_OK)
+        dropLink();
+    return rc;
+}
+
+int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, milliseconds budget,
+                             std::vector<uint8_t> &reply)
+{
+    const Deadline deadline(budget);
+    std::unique_lock<std::timed_mutex> lock(mutex_, std::defer_lock);
+    if (!lock.try_lock_until(deadline.at()))
+        return TQD_ERR_TIMEOUT; // another thread's call on this id still runs
+    if (closed_)
+        return TQD_ERR_NOT_OPEN;
+    if (fd_ < 0) {
+        const auto now = Clock::now();
+        if (now - lastConnectAttempt_ < kReconnectInterval)
+            return TQD_ERR_LINK_LOST;
+        lastConnectAttempt_ = now;
+        if (connectAndGreet(deadline.capped(kReconnectConnectBudget), deadline) != TQD_OK)
+            return TQD_ERR_LINK_LOST;
+    }
+    if (!discardLateReplies()) {
+        dropLink();
+        return TQD_ERR_LINK_LOST;
+    }
+    return exchange(op, payload, deadline, reply);
+}
+
+bool LinkConnection::discardLateReplies()
+{
+    wire::Header h;
+    std::vector<uint8_t> late;
+    for (int i = 0; i < kMaxStaleChunks; ++i) {
+        const IoResult r = receivePending(fd_, rx_);
+        while (rx_.next(h, late)) {
+        }
+        if (rx_.failed())
+            return false;
+        if (r == IoResult::Timeout)
+            return true;
+        if (r != IoResult::Ok)
+            return false;
+    }
+    return true;
+}
+
+int LinkConnection::exchange(wire::Op op, const std::vector<uint8_t> &payload, const Deadline &deadline,
+                             std::vector<uint8_t> &reply)
+{
+    wire::Header request;
+    request.kind = wire::Request;
+    request.op = static_cast<uint16_t>(op);
+    request.seq = ++seq_;
+    const std::vector<uint8_t> frame = wire::makeFrame(request, payload);
+
+    std::size_t sent = 0;
+    const IoResult sendResult = sendAll(fd_, frame.data(), frame.size(), deadline, sent);
+    if (sendResult != IoResult::Ok) {
+        // A frame cut short leaves the stream out of step: start afresh.
+        if (sendResult != IoResult::Timeout || sent > 0)
+            dropLink();
+        return linkError(sendResult);
+    }
+
+    wire::Header h;
+    std::vector<uint8_t> body;
+    for (;;) {
+        while (rx_.next(h, body)) {
+            if (h.kind != wire::Reply) {
+                dropLink();
+                return TQD_ERR_PROTOCOL;
+            }
+            if (h.seq != request.seq)
+                continue; // the late reply of an earlier request that timed out
+            if (h.op != request.op || h.status > 0) {
+                dropLink();
+                return TQD_ERR_PROTOCOL;
+            }
+            if (h.status == TQD_OK)
+                reply = std::move(body);
+            return h.status;
+        }
+        if (rx_.failed()) {
+            const bool otherVersion = rx_.failure() == wire::HeaderCheck::BadVersion;
+            dropLink();
+            return otherVersion ? TQD_ERR_VERSION : TQD_ERR_PROTOCOL;
+        }
+        const IoResult r = receiveInto(fd_, rx_, deadline);
+        if (r == IoResult::Timeout)
+            return TQD_ERR_TIMEOUT;
+        if (r != IoResult::Ok) {
+            dropLink();
+            return TQD_ERR_LINK_LOST;
+        }
+    }
+}
+
+void LinkConnection::dropLink()
+{
+    closeSocket(fd_);
+    fd_ = -1;
+    rx_ = wire::FrameAssembler();
+}
+
+void LinkConnection::close()
+{
+    std::lock_guard<std::timed_mutex> lock(mutex_);
+    dropLink();
+    closed_ = true;
+}
+
+} // namespace tqd::lib
