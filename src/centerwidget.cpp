@@ -1,0 +1,107 @@
+#include "centerwidget.h"
+
+#include "devicetreeitem.h"
+#include "tqd2810view.h"
+#include "trace.h"
+
+#include <QTabWidget>
+
+namespace {
+const QColor black(0, 0, 0, 255);
+}
+
+CenterWidget::CenterWidget(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CenterWidget::~CenterWidget()
+{
+    TRACE();
+    if (!tabWidget)
+        return;
+    while (tabWidget->count() > 0) {
+        QWidget *view = tabWidget->widget(0);
+        tabWidget->removeTab(0);
+        delete view;
+    }
+    delete tabWidget;
+}
+
+QTabWidget *CenterWidget::getTabWidget()
+{
+    if (!tabWidget) {
+        tabWidget = new QTabWidget;
+        connect(tabWidget, &QTabWidget::tabCloseRequested, this, &CenterWidget::removeTabFromTabWidget);
+        tabWidget->setTabsClosable(true);
+    }
+    return tabWidget;
+}
+
+void CenterWidget::setController(TQD2810 *controllerObject)
+{
+    if (!controller)
+        controller = controllerObject;
+}
+
+QString CenterWidget::deviceLabel(const DEVICE_INFO &info)
+{
+    return info.name + QStringLiteral("-%1").arg(info.id);
+}
+
+void CenterWidget::addDevice(QTreeWidgetItem *deviceItem, int index)
+{
+    Q_UNUSED(index)
+    TRACE();
+    // Only controller items carry a record; the top-level item opens nothing.
+    const auto *item = dynamic_cast<DeviceTreeItem *>(deviceItem);
+    if (item && item->deviceInfo.deviceType == DEVICE_TYPE_TQD2810)
+        openDeviceView(item->deviceInfo);
+}
+
+void CenterWidget::openDeviceView(const DEVICE_INFO &info)
+{
+    QTabWidget *tabs = getTabWidget();
+    const QString title = deviceLabel(info);
+
+    // The title is the key: a controller whose id was given out again finds
+    // the tab that is still open for that id.
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == title) {
+            emit debugMessage(QObject::tr("Device Operater Opened"), black);
+            tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+
+    auto *view = new TQD2810View;
+    view->initView();
+    if (controller)
+        view->setDevice(info.id, controller);
+    view->setObjectName(title);
+    connect(view, &TQD2810View::debugMessage, this, &CenterWidget::debugMessage);
+    connect(view, &TQD2810View::status, this, &CenterWidget::status);
+    emit debugMessage(QObject::tr("Open TQD2810-%1Device Operater").arg(info.id), black);
+    tabs->addTab(view, title);
+}
+
+void CenterWidget::removeTabFromTabWidget(int index)
+{
+    TRACE();
+    QWidget *view = tabWidget ? tabWidget->widget(index) : nullptr;
+    if (!view)
+        return;
+    tabWidget->removeTab(index);
+    delete view;
+}
+
+void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)
+{
+    if (!tabWidget)
+        return;
+    for (int i = 0; i < tabWidget->count(); ++i) {
+        auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i));
+        if (view && view->deviceId == Id)
+            view->refreshMachineData(ms);
+    }
+}

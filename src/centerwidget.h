@@ -1,0 +1,49 @@
+// The tab host of the central area: one operation view per controller. It
+// opens or focuses a controller's tab on a double click in the device tree,
+// relays every view's messages and status summaries, and routes status
+// records addressed by controller id to the matching views.
+#ifndef CENTERWIDGET_H
+#define CENTERWIDGET_H
+
+#include "connectdevice.h"
+#include "tqd2810.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTabWidget;
+class QTreeWidgetItem;
+
+class CenterWidget : public QObject {
+    Q_OBJECT
+public:
+    explicit CenterWidget(QObject *parent = nullptr);
+    ~CenterWidget() override;
+
+    // The tab widget, created on the first call; its tabs are closable.
+    QTabWidget *getTabWidget();
+    // Keeps the first controller object it is given.
+    void setController(TQD2810 *controllerObject);
+    // Brings the controller's tab to the front, or opens a new one.
+    void openDeviceView(const DEVICE_INFO &info);
+
+    // Tab title and view name of a controller: "TQD2810-0".
+    static QString deviceLabel(const DEVICE_INFO &info);
+
+signals:
+    void debugMessage(QString text, QColor color);
+    void status(QString device, int link, int deviceStatus, int xStatus, int yStatus, int zStatus);
+
+public slots:
+    void addDevice(QTreeWidgetItem *deviceItem, int index);
+    void removeTabFromTabWidget(int index);
+    void refreshTabMachinePara(int Id, machine_status ms);
+
+private:
+    QPointer<QTabWidget> tabWidget;
+    TQD2810 *controller = nullptr;
+};
+
+#endif

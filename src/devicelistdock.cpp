@@ -1,0 +1,102 @@
+#include "devicelistdock.h"
+
+#include "devicetreeitem.h"
+
+#include <QDockWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+DeviceListDock::DeviceListDock(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DeviceListDock::~DeviceListDock()
+{
+    delete dock;
+}
+
+QDockWidget *DeviceListDock::getDockWidget()
+{
+    if (!dock)
+        dock = new QDockWidget;
+    return dock;
+}
+
+void DeviceListDock::initDockWidget()
+{
+    if (!dock)
+        return;
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                      | QDockWidget::DockWidgetFloatable);
+    auto *content = new QWidget;
+    content->setLayout(new QVBoxLayout);
+    dock->setWidget(content);
+}
+
+QTreeWidget *DeviceListDock::findTree(const QString &name) const
+{
+    QWidget *content = dock ? dock->widget() : nullptr;
+    return content ? content->findChild<QTreeWidget *>(name) : nullptr;
+}
+
+void DeviceListDock::addTree(const QString &name)
+{
+    QWidget *content = dock ? dock->widget() : nullptr;
+    auto *layout = content ? qobject_cast<QVBoxLayout *>(content->layout()) : nullptr;
+    if (!layout || findTree(name))
+        return;
+    auto *tree = new QTreeWidget;
+    tree->setColumnCount(1);
+    tree->setHeaderLabels({name});
+    tree->setObjectName(name);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(tree, &QTreeWidget::itemDoubleClicked, this, &DeviceListDock::deviceSelect);
+    layout->addWidget(tree, 1);
+}
+
+void DeviceListDock::addTopItem(const QString &treeName, const QString &text)
+{
+    if (QTreeWidget *tree = findTree(treeName))
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+}
+
+QString DeviceListDock::deviceItemText(const DEVICE_INFO &info)
+{
+    return info.name
+        + QStringLiteral("-%1-%2-%3").arg(QString::number(info.id), ipText(info.ip), QString::number(info.port));
+}
+
+void DeviceListDock::addDeviceItem(const QString &treeName, const DEVICE_INFO &info)
+{
+    QTreeWidget *tree = findTree(treeName);
+    QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr;
+    if (!top)
+        return;
+    auto *item = new DeviceTreeItem;
+    item->setText(0, deviceItemText(info));
+    item->setDeviceInfo(info);
+    top->addChild(item);
+    top->setExpanded(true);
+}
+
+QString DeviceListDock::currentItemText(const QString &treeName) const
+{
+    QTreeWidget *tree = findTree(treeName);
+    QTreeWidgetItem *current = tree ? tree->currentItem() : nullptr;
+    return current ? current->text(0) : QString();
+}
+
+void DeviceListDock::removeCurrentDeviceItem(const QString &treeName, const QString &text)
+{
+    Q_UNUSED(text)
+    QTreeWidget *tree = findTree(treeName);
+    if (!tree)
+        return;
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    QTreeWidgetItem *current = tree->currentItem();
+    if (!top || !current || current->parent() != top)
+        return;
+    // A controller item that has left the tree is no longer reachable.
+    delete current;
+}

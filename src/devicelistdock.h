@@ -1,0 +1,49 @@
+// The device dock: a tree of the connected controllers under one fixed
+// top-level item. A double click on any item is passed on as deviceSelect.
+#ifndef DEVICELISTDOCK_H
+#define DEVICELISTDOCK_H
+
+#include "connectdevice.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QDockWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class DeviceListDock : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceListDock(QObject *parent = nullptr);
+    ~DeviceListDock() override;
+
+    // The dock widget, created on the first call.
+    QDockWidget *getDockWidget();
+    // Gives the dock its features and an empty content with a vertical layout.
+    void initDockWidget();
+
+    // Adds a one-column tree whose object name and header are `name` (once).
+    void addTree(const QString &name);
+    void addTopItem(const QString &treeName, const QString &text);
+    // Appends a controller item under the first top-level item and expands it.
+    void addDeviceItem(const QString &treeName, const DEVICE_INFO &info);
+    // First-column text of the current item; empty when there is none.
+    QString currentItemText(const QString &treeName) const;
+    // Removes the current item when it is a controller item; `text` is unused.
+    void removeCurrentDeviceItem(const QString &treeName, const QString &text = QString());
+
+    // The item text of a controller: "TQD2810-0-127.0.0.1-8088".
+    static QString deviceItemText(const DEVICE_INFO &info);
+
+signals:
+    void deviceSelect(QTreeWidgetItem *item, int column);
+
+private:
+    QTreeWidget *findTree(const QString &name) const;
+
+    QPointer<QDockWidget> dock;
+};
+
+#endif

@@ -1,0 +1,263 @@
+#include "mainwindow.h"
+
+#include "centerwidget.h"
+#include "debugmessage.h"
+#include "devicelistdock.h"
+#include "statusview.h"
+#include "tqd2810.h"
+#include "trace.h"
+#include "ui_mainwindow.h"
+
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QStringList>
+#include <QTabWidget>
+#include <QTextCodec>
+#include <QThread>
+#include <QTreeWidgetItem>
+
+#include <algorithm>
+
+namespace {
+const QString controllerTree = QStringLiteral("Controller");
+const QString deviceModel = QStringLiteral("TQD2810");
+const QColor black(0, 0, 0, 255);
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    setWindowTitle(QObject::tr("Harwick VelMor-Controller"));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/velmor_icon.png")));
+    if (QTextCodec *utf8 = QTextCodec::codecForName("UTF-8"))
+        QTextCodec::setCodecForLocale(utf8);
+
+    createObjects();
+    connectSignals();
+    setDockNestingEnabled(true);
+    auto *centralLayout = new QGridLayout(ui->centralWidget);
+    createDocks();
+
+    tabWidget = centerWidget->getTabWidget();
+    centralLayout->addWidget(tabWidget, 0, 0);
+
+    deviceList->addTree(controllerTree);
+    deviceList->addTopItem(controllerTree, QObject::tr("3Axis-Controller"));
+}
+
+MainWindow::~MainWindow()
+{
+    if (controllerThread->isRunning()) {
+        controllerThread->quit();
+        controllerThread->wait();
+    }
+
+    disconnect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
+    delete centerWidget;
+
+    delete deviceList;
+    delete debugPrint;
+    delete statusView;
+    delete connectDevice;
+
+    // Controllers still open stay open: the controller object closes nothing.
+    TQD2810::runFlag.storeRelease(0);
+    delete controller;
+    delete controllerThread;
+
+    delete ui;
+    TRACE();
+}
+
+void MainWindow::createObjects()
+{
+    centerWidget = new CenterWidget;
+    deviceList = new DeviceListDock(this);
+    debugPrint = new DebugMessage;
+    statusView = new StatusView;
+    connectDevice = new ConnectDevice;
+    controller = new TQD2810;
+    controllerThread = new QThread;
+}
+
+void MainWindow::connectSignals()
+{
+    connect(ui->actionDeviceList, &QAction::triggered, this, &MainWindow::slotOfShowOrHideDeviceDock);
+    connect(ui->actionDebugPrint, &QAction::triggered, this, &MainWindow::slotOfShowOrHideDebugDock);
+    connect(ui->actionStatusView, &QAction::triggered, this, &MainWindow::slotOfShowOrHideStatusDock);
+    connect(ui->actionOpenDevice, &QAction::triggered, this, &MainWindow::slotOfShowConnectDeviceDialog);
+    connect(connectDevice, &ConnectDevice::connectInfo, this, &MainWindow::slotOfCreateNewDeviceConnect);
+    connect(ui->actionCloseDevice, &QAction::triggered, this, &MainWindow::slofOfCloseConnectDevice);
+    connect(ui->actionChangeLanguage, &QAction::triggered, this, &MainWindow::changeLanguage);
+    connect(deviceList, &DeviceListDock::deviceSelect, centerWidget, &CenterWidget::addDevice);
+    connect(centerWidget, &CenterWidget::debugMessage, debugPrint, &DebugMessage::addTextToStatusDock);
+    connect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
+    connect(controllerThread, &QThread::started, controller, &TQD2810::run);
+    // The polling pass would run on this thread; the thread is never started.
+    controller->moveToThread(controllerThread);
+    connect(centerWidget, &CenterWidget::status, statusView, &StatusView::addInfo);
+}
+
+void MainWindow::placeDock(QDockWidget *dock, const QString &title, Qt::DockWidgetArea area)
+{
+    dock->setWindowTitle(title);
+    addDockWidget(area, dock);
+}
+
+void MainWindow::createDocks()
+{
+    QDockWidget *deviceDock = deviceList->getDockWidget();
+    placeDock(deviceDock, QObject::tr("Device"), Qt::LeftDockWidgetArea);
+    deviceList->initDockWidget();
+
+    QDockWidget *printDock = debugPrint->getDockWidget();
+    placeDock(printDock, QObject::tr("Print"), Qt::BottomDockWidgetArea);
+    debugPrint->initDockWidget();
+
+    // Added after the print dock, so it sits to its right.
+    QDockWidget *statusDock = statusView->getDockWidget();
+    placeDock(statusDock, QObject::tr("Status"), Qt::BottomDockWidgetArea);
+    statusView->initDockWidget();
+
+    dockList << deviceDock << printDock << statusDock;
+    deviceDock->setObjectName(QStringLiteral("deviceDock"));
+    printDock->setObjectName(QStringLiteral("debugMessageDock"));
+    statusDock->setObjectName(QStringLiteral("statusViewDock"));
+    refreshDockActions();
+
+    for (QDockWidget *dock : {deviceDock, printDock, statusDock})
+        connect(dock, &QDockWidget::visibilityChanged, this, &MainWindow::slotOfRefreshDockQaction);
+}
+
+QDockWidget *MainWindow::dockAt(DockIndex index) const
+{
+    return index < dockList.size() ? dockList.at(index).data() : nullptr;
+}
+
+void MainWindow::refreshDockActions()
+{
+    // The hidden state, not the visibility: a dock tabbed behind another is
+    // invisible but still shown, and keeps its mark.
+    auto shown = [this](DockIndex index) {
+        QDockWidget *dock = dockAt(index);
+        return dock && !dock->isHidden();
+    };
+    ui->actionDeviceList->setChecked(shown(DeviceDock));
+    ui->actionDebugPrint->setChecked(shown(PrintDock));
+    ui->actionStatusView->setChecked(shown(StatusDock));
+}
+
+void MainWindow::showOrHideDock(DockIndex index, bool show)
+{
+    if (QDockWidget *dock = dockAt(index))
+        dock->setVisible(show);
+    refreshDockActions();
+}
+
+void MainWindow::slotOfRefreshDockQaction(bool status)
+{
+    Q_UNUSED(status)
+    if (!dockList.isEmpty())
+        refreshDockActions();
+}
+
+void MainWindow::slotOfShowOrHideDeviceDock(bool check)
+{
+    showOrHideDock(DeviceDock, check);
+}
+
+void MainWindow::slotOfShowOrHideDebugDock(bool check)
+{
+    showOrHideDock(PrintDock, check);
+}
+
+void MainWindow::slotOfShowOrHideStatusDock(bool check)
+{
+    showOrHideDock(StatusDock, check);
+}
+
+int MainWindow::nextDeviceId(const QList<DEVICE_INFO> &openDevices)
+{
+    int next = 0;
+    for (const DEVICE_INFO &device : openDevices)
+        next = qMax(next, device.id + 1);
+    return next;
+}
+
+void MainWindow::slotOfCreateNewDeviceConnect(CONNECT_DEVICE info)
+{
+    if (info.deviceType != DEVICE_TYPE_TQD2810)
+        return;
+
+    DEVICE_INFO device;
+    device.name = deviceModel;
+    setIpText(device.ip, ipText(info.ip));
+    device.port = info.port;
+    device.remark = info.remark;
+    device.deviceType = DEVICE_TYPE_TQD2810;
+    device.id = nextDeviceId(deviceInfoList);
+
+    // The field may be full without a terminating zero; the library gets a
+    // zero-terminated copy.
+    const QByteArray address = ipBytes(device.ip);
+    if (controller->open(device.id, address.constData(), device.port) != 0) {
+        TRACE() << "connect fail";
+        return;
+    }
+
+    deviceInfoList.append(device);
+    deviceList->addDeviceItem(controllerTree, device);
+    TRACE() << "connect succuess";
+    debugPrint->addTextToStatusDock(
+        QObject::tr("Connect Success, Code：%1 Controller-IP：%2  Port：%3")
+            .arg(QString::number(device.id), ipText(device.ip), QString::number(device.port)),
+        black);
+    centerWidget->setController(controller);
+}
+
+void MainWindow::slotOfCloseDevice(int deviceType, int id)
+{
+    if (deviceType != DEVICE_TYPE_TQD2810)
+        return;
+    auto record = std::find_if(deviceInfoList.begin(), deviceInfoList.end(),
+                               [id](const DEVICE_INFO &device) { return device.id == id; });
+    if (record == deviceInfoList.end())
+        return;
+
+    const int result = controller->close(id);
+    if (result != 0) {
+        TRACE() << "close device fail" << result;
+        return;
+    }
+    TRACE() << "close device success";
+    deviceInfoList.erase(record);
+    debugPrint->addTextToStatusDock(QObject::tr("Close Success"), black);
+}
+
+void MainWindow::slofOfCloseConnectDevice(bool check)
+{
+    Q_UNUSED(check)
+    const QString text = deviceList->currentItemText(controllerTree);
+    TRACE() << text;
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() > 1 && parts.at(0) == deviceModel) {
+        TRACE() << "close TQD2810 device";
+        slotOfCloseDevice(DEVICE_TYPE_TQD2810, parts.at(1).toInt(nullptr, 10));
+        deviceList->removeCurrentDeviceItem(controllerTree, text);
+    }
+}
+
+void MainWindow::slotOfShowConnectDeviceDialog(bool check)
+{
+    Q_UNUSED(check)
+    // A dialog that is already open is left as it is.
+    if (connectDevice && connectDevice->isHidden())
+        connectDevice->show();
+}
+
+void MainWindow::changeLanguage(bool check)
+{
+    Q_UNUSED(check)
+}

@@ -1,0 +1,72 @@
+// The main window: menus, the three docks, the central tab area, and the
+// objects that it creates, connects and tears down. Connecting and
+// disconnecting controllers are its slots as well.
+#ifndef MAINWINDOW_H
+#define MAINWINDOW_H
+
+#include "connectdevice.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+class CenterWidget;
+class DebugMessage;
+class DeviceListDock;
+class QDockWidget;
+class QTabWidget;
+class QThread;
+class StatusView;
+class TQD2810;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The id for the next controller: 0 when none is open, else one more
+    // than the largest open id.
+    static int nextDeviceId(const QList<DEVICE_INFO> &openDevices);
+
+public slots:
+    void slotOfRefreshDockQaction(bool status);
+    void slotOfShowOrHideDeviceDock(bool check);
+    void slotOfShowOrHideDebugDock(bool check);
+    void slotOfShowOrHideStatusDock(bool check);
+    void slotOfCreateNewDeviceConnect(CONNECT_DEVICE info);
+    void slotOfCloseDevice(int deviceType, int id);
+    void slofOfCloseConnectDevice(bool check);
+    void slotOfShowConnectDeviceDialog(bool check);
+    void changeLanguage(bool check);
+
+private:
+    enum DockIndex { DeviceDock, PrintDock, StatusDock };
+
+    void createObjects();
+    void connectSignals();
+    void createDocks();
+    void placeDock(QDockWidget *dock, const QString &title, Qt::DockWidgetArea area);
+    void refreshDockActions();
+    QDockWidget *dockAt(DockIndex index) const;
+    void showOrHideDock(DockIndex index, bool show);
+
+    Ui::MainWindow *ui;
+    QTabWidget *tabWidget = nullptr;
+    // Guarded: a dock deleted by its owner must not be touched afterwards.
+    QList<QPointer<QDockWidget>> dockList;
+    QList<DEVICE_INFO> deviceInfoList;
+    TQD2810 *controller = nullptr;
+    QThread *controllerThread = nullptr;
+    CenterWidget *centerWidget = nullptr;
+    DeviceListDock *deviceList = nullptr;
+    DebugMessage *debugPrint = nullptr;
+    StatusView *statusView = nullptr;
+    ConnectDevice *connectDevice = nullptr;
+};
+
+#endif

@@ -1,0 +1,43 @@
+// The status dock: one table row per controller that has reported, with its
+// link, mode and per-axis run, homing and limit states in words.
+#ifndef STATUSVIEW_H
+#define STATUSVIEW_H
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QDockWidget;
+class QStandardItemModel;
+class QTableView;
+
+class StatusView : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusView(QObject *parent = nullptr);
+    ~StatusView() override;
+
+    // The dock widget, created on the first call.
+    QDockWidget *getDockWidget();
+    // Builds the table and its 12-column model inside the dock.
+    void initDockWidget();
+
+    // Words for the codes of a status summary. Where several bits are set,
+    // the first test in each function's order wins.
+    static QString linkText(int linkStatus);
+    static QString modeText(int deviceStatus);
+    static QString runText(int axisStatus);
+    static QString homeText(int axisStatus);
+    static QString limitText(int axisStatus);
+
+public slots:
+    // Updates the row whose first column is `device`, or appends one.
+    void addInfo(QString device, int linkStatus, int deviceStatus, int xStatus, int yStatus, int zStatus);
+
+private:
+    QPointer<QDockWidget> dock;
+    QTableView *table = nullptr;
+    QStandardItemModel *model = nullptr;
+};
+
+#endif
