@@ -1,0 +1,53 @@
+// One client connection: reassembles request frames, hands each to the
+// shared dispatcher and sends its reply, applying the injected faults
+// (delay, stall, drop). A connection that sends a malformed frame header is
+// out of step and is closed; nothing it sends reaches another connection.
+#ifndef SIM_CLIENTSESSION_H
+#define SIM_CLIENTSESSION_H
+
+#include "serveroptions.h"
+#include "wire.h"
+
+#include <QObject>
+#include <QTcpSocket>
+
+namespace sim {
+
+class RequestDispatcher;
+class SimulationClock;
+
+class ClientSession : public QObject {
+    Q_OBJECT
+public:
+    // Replies a client leaves unread beyond this many bytes end its connection.
+    static constexpr qint64 kMaxUnsentBytes = 8 * 1024 * 1024;
+
+    ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher, SimulationClock &clock,
+                  const FaultPlan &faults, QObject *parent = nullptr);
+
+    int number() const { return number_; }
+    QString peer() const;
+
+signals:
+    void finished(sim::ClientSession *session);
+
+private:
+    void readRequests();
+    void answer(const tqd::wire::Header &request, const std::vector<uint8_t> &payload);
+    void send(QByteArray frame, bool thenClose);
+    // flushReplies: replies to earlier requests still go out before the close.
+    void closeConnection(const QString &reason, bool flushReplies);
+
+    const int number_;
+    QTcpSocket *socket_;
+    RequestDispatcher &dispatcher_;
+    SimulationClock &clock_;
+    const FaultPlan &faults_;
+    tqd::wire::FrameAssembler rx_;
+    qint64 requests_ = 0;
+    bool silent_ = false;  // stalled or closing: input is read and dropped
+};
+
+} // namespace sim
+
+#endif
