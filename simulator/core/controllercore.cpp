@@ -1,0 +1,353 @@
+#include "controllercore.h"
+
+#include "firmwareimage.h"
+#include "flashstore.h"
+#include "motionengine.h"
+#include "programformat.h"
+#include "programinterpreter.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+// Length of one integration step of the virtual clock.
+constexpr double kStep = 0.001;
+
+bool validAxis(int axis)
+{
+    return axis >= 0 && axis < kAxes;
+}
+
+// The two axes of a two-axis move's mask, lower axis first.
+bool planeOfMask(int mask, int &axis1, int &axis2)
+{
+    switch (mask) {
+    case 3: axis1 = 0; axis2 = 1; return true;
+    case 5: axis1 = 0; axis2 = 2; return true;
+    case 6: axis1 = 1; axis2 = 2; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+struct ControllerCore::Impl {
+    explicit Impl(std::shared_ptr<FlashStore> store)
+        : flash(store ? std::move(store) : std::make_shared<FlashStore>()), interpreter(engine, io)
+    {
+        applyPara(flash->para());
+    }
+
+    void applyPara(const device_para &p)
+    {
+        for (int axis = 0; axis < kAxes; ++axis) {
+            engine.setSoftLimits(axis, p.soft_limit_min[axis], p.soft_limit_max[axis]);
+            engine.setHomeTimeLimit(axis, p.home_time[axis]);
+        }
+    }
+
+    void log(const std::string &line) const
+    {
+        if (logger)
+            logger(line);
+    }
+
+    void subStep()
+    {
+        const double t = static_cast<double>(steps) * kStep;
+        if (interpreter.running()) {
+            interpreter.run(t);
+            if (!interpreter.running()) {
+                if (interpreter.error().empty())
+                    log("program \"" + interpreter.name() + "\" ended");
+                else
+                    log("program \"" + interpreter.name() + "\" stopped at " + interpreter.error());
+            }
+        }
+        engine.step(kStep);
+        ++steps;
+    }
+
+    std::shared_ptr<FlashStore> flash;
+    MotionEngine engine;
+    LocalIo io;
+    ProgramInterpreter interpreter;
+    std::function<void(const std::string &)> logger;
+    double clock = 0;    // seconds advanced in total
+    long long steps = 0; // integration steps done
+};
+
+ControllerCore::ControllerCore(std::shared_ptr<FlashStore> store)
+    : d(std::make_unique<Impl>(std::move(store)))
+{
+}
+
+ControllerCore::~ControllerCore() = default;
+
+void ControllerCore::advance(double seconds)
+{
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return;
+    d->clock += seconds;
+    // Whole steps only, with the remainder carried to the next call, so the
+    // result does not depend on how the caller slices time.
+    const long long due = static_cast<long long>(std::floor(d->clock / kStep + 1e-6));
+    while (d->steps < due) {
+        if (d->engine.idle() && !d->interpreter.running()) {
+            d->steps = due; // nothing moves: nothing to integrate
+            break;
+        }
+        d->subStep();
+    }
+}
+
+double ControllerCore::now() const
+{
+    return d->clock;
+}
+
+machine_status ControllerCore::status() const
+{
+    machine_status s;
+    std::memset(&s, 0, sizeof s);
+    for (int axis = 0; axis < kAxes; ++axis) {
+        s.real_pos[axis] = static_cast<float>(d->engine.position(axis));
+        s.real_speed[axis] = static_cast<float>(d->engine.speed(axis));
+        s.axis_status[axis] = d->engine.statusWord(axis);
+        if (d->engine.atNegativeLimit(axis))
+            s.limit_n_status |= 1u << axis;
+        if (d->engine.atPositiveLimit(axis))
+            s.limit_p_status |= 1u << axis;
+    }
+    for (int input = 0; input < kLocalIoCount; ++input)
+        if (!d->io.inputs[input])
+            s.input_status |= 1u << input; // active-low
+    s.machine_run_status = d->interpreter.running() ? TQD_RUN_AUTO : TQD_RUN_MANUAL;
+    const std::vector<std::string> names = d->flash->programNames();
+    for (std::size_t i = 0; i < names.size() && i < TQD_MAX_PROGRAMS; ++i)
+        std::strncpy(s.file_name[i], names[i].c_str(), TQD_MAX_NAME_BYTES);
+    return s;
+}
+
+uint32_t ControllerCore::firmwareVersion() const
+{
+    return d->flash->firmwareVersion();
+}
+
+uint32_t ControllerCore::serialNumber() const
+{
+    return d->flash->serialNumber();
+}
+
+device_para ControllerCore::para() const
+{
+    return d->flash->para();
+}
+
+int ControllerCore::setPara(const device_para &para)
+{
+    for (int axis = 0; axis < kAxes; ++axis)
+        if (para.soft_limit_min[axis] > para.soft_limit_max[axis] || para.home_time[axis] < 0)
+            return TQD_ERR_BAD_ARGUMENT;
+    const int result = d->flash->setPara(para);
+    if (result == TQD_OK)
+        d->applyPara(para);
+    return result;
+}
+
+int ControllerCore::jog(int axis, float position, float speed, float acc, float dec, int mode)
+{
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    const Profile profile{speed, acc, dec};
+    if (mode == 1)
+        return d->engine.moveBy(axis, position, profile);
+    if (mode == 2)
+        return d->engine.moveTo(axis, position, profile);
+    return TQD_ERR_BAD_ARGUMENT;
+}
+
+int ControllerCore::home(int axis, float speed, float acc, float fall, int direction)
+{
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    return d->engine.home(axis, speed, acc, fall, direction);
+}
+
+int ControllerCore::stop(int axis, int mode)
+{
+    if (mode != 1)
+        return TQD_ERR_BAD_ARGUMENT;
+    return d->engine.stop(axis);
+}
+
+int ControllerCore::pause(int axis)
+{
+    return d->engine.pause(axis);
+}
+
+int ControllerCore::resume(int axis)
+{
+    return d->engine.resume(axis);
+}
+
+int ControllerCore::line2(int mask, float end1, float end2, float speed, float acc, float dec)
+{
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    int axis1, axis2;
+    if (!planeOfMask(mask, axis1, axis2))
+        return TQD_ERR_BAD_ARGUMENT;
+    Point3 end = d->engine.positions();
+    end[axis1] = end1;
+    end[axis2] = end2;
+    return d->engine.line(mask, end, Profile{speed, acc, dec});
+}
+
+int ControllerCore::line3(int, float x, float y, float z, float speed, float acc, float dec)
+{
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    Point3 end;
+    end[0] = x;
+    end[1] = y;
+    end[2] = z;
+    return d->engine.line(7, end, Profile{speed, acc, dec});
+}
+
+int ControllerCore::arc2(int mask, float end1, float end2, float centre1, float centre2, float radius, float speed,
+                         float acc, float dec, int direction)
+{
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    ArcRequest request;
+    if (!planeOfMask(mask, request.axis1, request.axis2))
+        return TQD_ERR_BAD_ARGUMENT;
+    request.end1 = end1;
+    request.end2 = end2;
+    request.centre1 = centre1;
+    request.centre2 = centre2;
+    request.radius = radius;
+    request.direction = direction;
+    return d->engine.arc(request, Profile{speed, acc, dec});
+}
+
+int ControllerCore::checkAxisStopped(int axis) const
+{
+    if (!validAxis(axis))
+        return TQD_ERR_BAD_ARGUMENT;
+    return d->engine.moving(axis) ? 0 : 1;
+}
+
+int ControllerCore::setOutput(int output, int level)
+{
+    if (output < 0 || output >= kLocalIoCount || (level != 0 && level != 1))
+        return TQD_ERR_BAD_ARGUMENT;
+    d->io.outputs[output] = level == 1;
+    return TQD_OK;
+}
+
+bool ControllerCore::output(int output) const
+{
+    return output >= 0 && output < kLocalIoCount && d->io.outputs[output];
+}
+
+void ControllerCore::setInput(int input, bool active)
+{
+    if (input >= 0 && input < kLocalIoCount)
+        d->io.inputs[input] = active;
+}
+
+int ControllerCore::storeProgram(const std::string &name, const std::vector<uint8_t> &data)
+{
+    if (isValidProgramName(name) && d->interpreter.running() && d->interpreter.name() == name)
+        return TQD_ERR_PROGRAM_RUNNING;
+    const int result = d->flash->storeProgram(name, data);
+    if (result == TQD_OK)
+        d->log("program \"" + name + "\" stored (" + std::to_string(data.size() / TQD_PROGRAM_RECORD_BYTES)
+               + " rows)");
+    return result;
+}
+
+int ControllerCore::deleteProgram(const std::string &name)
+{
+    if (!isValidProgramName(name))
+        return TQD_ERR_BAD_NAME;
+    if (!d->flash->hasProgram(name))
+        return TQD_ERR_NO_SUCH_PROGRAM;
+    if (d->interpreter.running() && d->interpreter.name() == name)
+        return TQD_ERR_PROGRAM_RUNNING;
+    const int result = d->flash->deleteProgram(name);
+    if (result == TQD_OK)
+        d->log("program \"" + name + "\" deleted");
+    return result;
+}
+
+std::vector<std::string> ControllerCore::programNames() const
+{
+    return d->flash->programNames();
+}
+
+int ControllerCore::updateFirmware(const std::vector<uint8_t> &image)
+{
+    uint32_t version = 0;
+    const int check = checkFirmwareImage(image, &version);
+    if (check != TQD_OK) {
+        d->log("firmware image refused");
+        return check;
+    }
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    if (!d->engine.idle())
+        return TQD_ERR_REFUSED;
+    const int result = d->flash->setFirmwareVersion(version);
+    if (result == TQD_OK)
+        d->log("firmware updated to version " + std::to_string(version));
+    return result;
+}
+
+int ControllerCore::startProgram(const std::string &name)
+{
+    if (!isValidProgramName(name))
+        return TQD_ERR_BAD_NAME;
+    if (d->interpreter.running())
+        return TQD_ERR_PROGRAM_RUNNING;
+    if (!d->flash->hasProgram(name))
+        return TQD_ERR_NO_SUCH_PROGRAM;
+    const std::vector<uint8_t> data = d->flash->program(name);
+    std::vector<ProgramRecord> records;
+    if (!decodeProgram(data.data(), data.size(), records))
+        return TQD_ERR_BAD_PROGRAM;
+    d->interpreter.start(name, std::move(records));
+    d->log("program \"" + name + "\" started");
+    return TQD_OK;
+}
+
+int ControllerCore::stopProgram()
+{
+    if (!d->interpreter.running())
+        return TQD_OK;
+    d->interpreter.stop();
+    d->log("program \"" + d->interpreter.name() + "\" stopped by request");
+    return TQD_OK;
+}
+
+bool ControllerCore::programRunning() const
+{
+    return d->interpreter.running();
+}
+
+std::string ControllerCore::lastProgramError() const
+{
+    return d->interpreter.error();
+}
+
+void ControllerCore::setLogger(std::function<void(const std::string &)> logger)
+{
+    d->logger = std::move(logger);
+}
+
+} // namespace sim

@@ -1,0 +1,85 @@
+// The controller's flash: parameter set, stored programs, firmware version and
+// serial number. Constructed with a state directory, it loads what an earlier
+// run left there and writes every change through, each file replaced
+// atomically (written beside its final name, then renamed). Constructed with
+// an empty directory it keeps everything in memory only.
+//
+// Program files are named from the hex encoding of the program name, so no
+// name can reach a path outside the state directory; programs.idx lists them
+// in download order and is the authority on which programs exist.
+#ifndef SIM_FLASHSTORE_H
+#define SIM_FLASHSTORE_H
+
+#include "tqd2810library.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// Factory parameter set of a new controller.
+device_para defaultPara();
+constexpr uint32_t kDefaultFirmwareVersion = 100;
+constexpr uint32_t kDefaultSerialNumber = 28100001;
+
+// True for a name the controller stores: 1 to TQD_MAX_NAME_BYTES bytes, no
+// '/', '\\', NUL or "..".
+bool isValidProgramName(const std::string &name);
+// File name of a stored program inside the state directory: "prog-<hex>.elo".
+std::string programFileName(const std::string &name);
+
+class FlashStore {
+public:
+    explicit FlashStore(std::string directory = std::string());
+
+    const std::string &directory() const { return dir_; }
+    bool persistent() const { return !dir_.empty(); }
+    // Problems met while loading or writing (unreadable files, failed writes).
+    const std::vector<std::string> &warnings() const { return warnings_; }
+
+    device_para para() const { return para_; }
+    // TQD_OK, or TQD_ERR_REFUSED when it cannot be written (nothing changes).
+    int setPara(const device_para &para);
+
+    uint32_t firmwareVersion() const { return firmware_; }
+    uint32_t serialNumber() const { return serial_; }
+    int setFirmwareVersion(uint32_t version);
+
+    // Names in download order; replacing a program keeps its place.
+    std::vector<std::string> programNames() const;
+    bool hasProgram(const std::string &name) const;
+    // Data of a stored program; empty when the name is not stored.
+    std::vector<uint8_t> program(const std::string &name) const;
+    // Refusals: TQD_ERR_BAD_NAME, TQD_ERR_FILE_TOO_LARGE, TQD_ERR_BAD_PROGRAM,
+    // TQD_ERR_STORAGE_FULL, TQD_ERR_REFUSED (write failed).
+    int storeProgram(const std::string &name, const std::vector<uint8_t> &data);
+    // TQD_ERR_BAD_NAME, TQD_ERR_NO_SUCH_PROGRAM, TQD_ERR_REFUSED.
+    int deleteProgram(const std::string &name);
+
+private:
+    struct Program {
+        std::string name;
+        std::vector<uint8_t> data;
+    };
+
+    void load();
+    void loadPara();
+    void loadIdentity();
+    void loadPrograms();
+    bool writeFile(const std::string &fileName, const std::vector<uint8_t> &bytes);
+    bool writeIdentity(uint32_t firmware, uint32_t serial);
+    bool writeIndex(const std::vector<Program> &programs);
+    void warn(const std::string &text);
+
+    std::string dir_;
+    device_para para_;
+    uint32_t firmware_ = kDefaultFirmwareVersion;
+    uint32_t serial_ = kDefaultSerialNumber;
+    std::vector<Program> programs_;
+    std::vector<std::string> warnings_;
+};
+
+} // namespace sim
+
+#endif

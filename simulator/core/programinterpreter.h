@@ -1,0 +1,85 @@
+// Runs a compiled program against the motion engine and the local I/O.
+//
+// The interpreter executes rows until one waits (for axes, for time), the
+// program ends, or the row budget of one step is spent, so a program that
+// loops without waiting cannot starve the controller. An error (unknown
+// command, row target outside the program, number out of range, motion the
+// engine refuses) ends the program and brings every axis to a controlled stop.
+#ifndef SIM_PROGRAMINTERPRETER_H
+#define SIM_PROGRAMINTERPRETER_H
+
+#include "motionengine.h"
+#include "programformat.h"
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+constexpr int kLocalIoCount = 4;
+
+struct LocalIo {
+    bool outputs[kLocalIoCount] = {false, false, false, false};
+    bool inputs[kLocalIoCount] = {false, false, false, false}; // true: active
+};
+
+class ProgramInterpreter {
+public:
+    static constexpr int kRowsPerStep = 1000;
+
+    ProgramInterpreter(MotionEngine &engine, LocalIo &io);
+
+    void start(const std::string &name, std::vector<ProgramRecord> records);
+    // Ends the program without error and stops every axis.
+    void stop();
+    bool running() const { return running_; }
+    const std::string &name() const { return name_; }
+    // Why the last program ended; empty after a normal end or a stop.
+    const std::string &error() const { return error_; }
+
+    // Executes rows at the time now (seconds of the controller's clock).
+    void run(double now);
+
+private:
+    enum class Flow { Next, Jumped, Waiting, Ended };
+    enum class WaitKind { None, Until, AxesDone, AxesHomed, AllDone };
+
+    Flow execute(const ProgramRecord &r, double now);
+    Flow startSingle(const ProgramRecord &r, bool absolute);
+    Flow startArc(const ProgramRecord &r, int direction);
+    Flow jumpTo(int32_t row);
+    Flow cycle(const ProgramRecord &r);
+    Flow checkMotion(int result);
+    bool waitOver();
+    bool axisParam(int32_t value, int &axis);
+    bool planeParam(int32_t mask, int &axis1, int &axis2);
+    bool profileParam(float speed, float acc, float dec, Profile &profile);
+    bool levelParam(int32_t value, bool &level);
+    int axisFlags(const ProgramRecord &r) const;
+    Flow fail(const std::string &reason);
+
+    MotionEngine &engine_;
+    LocalIo &io_;
+    bool running_ = false;
+    std::string name_;
+    std::string error_;
+    std::vector<ProgramRecord> rows_;
+    std::vector<int32_t> cycleCounters_;
+    std::size_t pc_ = 0;
+    WaitKind wait_ = WaitKind::None;
+    double waitUntil_ = 0;
+    double now_ = 0;
+    int waitAxes_ = 0;
+
+    // Motion profiles the Set ... Para commands choose; reset at each start.
+    Profile single_[kAxes];
+    Profile home_[kAxes];
+    int homeDirection_[kAxes] = {1, 1, 1};
+    Profile line_;
+    Profile arc_;
+    int arcAxis1_ = 0, arcAxis2_ = 1;
+};
+
+} // namespace sim
+
+#endif
