@@ -31,6 +31,8 @@ public:
     void initView();
     // Binds the view to a controller id; the first controller object sticks.
     void setDevice(int id, TQD2810 *controller);
+    // The controller object the view borrows; null until attached.
+    TQD2810 *attachedController() const { return controller; }
 
     // Id of the controller this view addresses; read by the tab host.
     int deviceId = 0;
