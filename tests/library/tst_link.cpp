@@ -1,0 +1,269 @@
+// The link under stress: controllers that stall, answer late, drop the
+// connection, refuse requests, die and come back; several controllers and
+// several threads at once. Time bounds are generous: the exact costs are
+// the benchmark's business.
+#include "fakecontroller.h"
+#include "libraryfixture.h"
+
+#include <QTcpServer>
+#include <QtTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// What one call may cost in these tests (the library aims at about 100 ms).
+constexpr int kCallBoundMs = 1000;
+
+struct TimedResult {
+    int result;
+    qint64 ms;
+};
+
+TimedResult timedStatus(int id, machine_status *status = nullptr)
+{
+    machine_status local;
+    QElapsedTimer timer;
+    timer.start();
+    const int rc = TQD2810_Get_Machine_Status(id, status ? status : &local);
+    return {rc, timer.elapsed()};
+}
+
+// Polls until a status comes back; every failed poll must stay in bound.
+bool pollUntilStatusReturns(int id, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        const TimedResult poll = timedStatus(id);
+        if (poll.result == 1)
+            return true;
+        if (poll.ms >= kCallBoundMs) {
+            qWarning("a failed poll took %lld ms", poll.ms);
+            return false;
+        }
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+std::vector<uint8_t> helloReply()
+{
+    return {tqd::wire::kProtocolVersion};
+}
+
+} // namespace
+
+class TestLibraryLink : public QObject {
+    Q_OBJECT
+private slots:
+    void listenerThatNeverAnswersFailsOpenInBound()
+    {
+        // The kernel completes the connection; nobody ever reads or answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(TQD2810_Open_Device(1, "127.0.0.1", silent.serverPort()), int(TQD_ERR_TIMEOUT));
+        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(TQD2810_Close_Device(1), int(TQD_ERR_NOT_OPEN));
+    }
+
+    void stalledControllerCostsOneBoundedCall()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--stall-after"), QStringLiteral("2")}));
+        QCOMPARE(timedStatus(1).result, 1); // request 2 (the greeting was 1)
+        for (int i = 0; i < 3; ++i) {
+            const TimedResult poll = timedStatus(1);
+            QCOMPARE(poll.result, int(TQD_ERR_TIMEOUT));
+            QVERIFY2(poll.ms < kCallBoundMs, qPrintable(QString::number(poll.ms)));
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 1.0f, 10.0f, 100.0f, 100.0f, 1), int(TQD_ERR_TIMEOUT));
+        QVERIFY(timer.elapsed() < kCallBoundMs);
+        QVERIFY(controller.sim.waitForOutput("stalls after 2 requests"));
+    }
+
+    void shortReplyDelayIsWithinBound()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--delay-ms"), QStringLiteral("30")}));
+        const TimedResult poll = timedStatus(1);
+        QCOMPARE(poll.result, 1);
+        QVERIFY2(poll.ms >= 25, qPrintable(QString::number(poll.ms)));
+    }
+
+    void longReplyDelayTimesOut()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--delay-ms"), QStringLiteral("300")}));
+        machine_status status;
+        std::memset(&status, 0x77, sizeof status);
+        const machine_status before = status;
+        const TimedResult poll = timedStatus(1, &status);
+        QCOMPARE(poll.result, int(TQD_ERR_TIMEOUT));
+        QVERIFY(poll.ms < kCallBoundMs);
+        QVERIFY(std::memcmp(&status, &before, sizeof status) == 0); // untouched on failure
+        QTest::qWait(400); // the late reply has arrived by now
+        device_para para;
+        QCOMPARE(TQD2810_Get_Device_Para(1, &para), int(TQD_ERR_TIMEOUT));
+    }
+
+    void lateReplyIsDiscarded()
+    {
+        // Answers the first get-version 250 ms late, everything else at once.
+        std::atomic<int> versions{0};
+        FakeController fake;
+        QVERIFY(fake.start([&versions](FakeController &f, const tqd::wire::Header &h,
+                                       const std::vector<uint8_t> &) {
+            using tqd::wire::Op;
+            if (h.op == uint16_t(Op::Hello)) {
+                f.reply(h, 0, helloReply());
+            } else if (h.op == uint16_t(Op::GetVersion)) {
+                if (versions++ == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                version_info v{};
+                v.firmware_version = 111;
+                f.reply(h, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&v),
+                                                   reinterpret_cast<uint8_t *>(&v) + sizeof v));
+            } else if (h.op == uint16_t(Op::GetPara)) {
+                device_para p{};
+                p.port = 4321;
+                f.reply(h, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&p),
+                                                   reinterpret_cast<uint8_t *>(&p) + sizeof p));
+            }
+        }));
+        QCOMPARE(TQD2810_Open_Device(2, "127.0.0.1", fake.port()), int(TQD_OK));
+        version_info info;
+        QCOMPARE(TQD2810_Get_Version_Info(2, &info), int(TQD_ERR_TIMEOUT));
+        QTest::qWait(300);
+        // The late version reply is waiting on the socket; the para request
+        // must get its own reply, not that one.
+        device_para para;
+        QCOMPARE(TQD2810_Get_Device_Para(2, &para), int(TQD_OK));
+        QCOMPARE(para.port, 4321);
+        QCOMPARE(TQD2810_Get_Version_Info(2, &info), int(TQD_OK));
+        QCOMPARE(info.firmware_version, 111u);
+        QCOMPARE(TQD2810_Close_Device(2), int(TQD_OK));
+    }
+
+    void otherProtocolVersionIsRefusedAtOpen()
+    {
+        FakeController fake;
+        QVERIFY(fake.start([](FakeController &f, const tqd::wire::Header &h, const std::vector<uint8_t> &) {
+            f.reply(h, 0, {2}, 2);
+        }));
+        QCOMPARE(TQD2810_Open_Device(2, "127.0.0.1", fake.port()), int(TQD_ERR_VERSION));
+        QCOMPARE(TQD2810_Close_Device(2), int(TQD_ERR_NOT_OPEN));
+    }
+
+    void droppedConnectionIsReestablished()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--drop-after"), QStringLiteral("3")}));
+        QCOMPARE(timedStatus(1).result, 1);
+        QCOMPARE(timedStatus(1).result, 1); // request 3: answered, then the link drops
+        QVERIFY(controller.sim.waitForOutput("drops after 3 requests"));
+        const TimedResult lost = timedStatus(1);
+        QCOMPARE(lost.result, int(TQD_ERR_LINK_LOST));
+        QVERIFY(lost.ms < kCallBoundMs);
+        QVERIFY(pollUntilStatusReturns(1, 5000));
+        QVERIFY(controller.sim.waitForOutput("connection 2 from"));
+    }
+
+    void refusedOperationsGiveTheirCode()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--refuse"), QStringLiteral("jog=-9"), QStringLiteral("--refuse"),
+                                  QStringLiteral("get-status=-15"), QStringLiteral("--refuse"),
+                                  QStringLiteral("get-para=-1234")}));
+        QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 1.0f, 10.0f, 100.0f, 100.0f, 1), -9);
+        machine_status status;
+        std::memset(&status, 0x33, sizeof status);
+        QCOMPARE(TQD2810_Get_Machine_Status(1, &status), int(TQD_ERR_PROGRAM_RUNNING));
+        QCOMPARE(static_cast<unsigned char>(status.file_name[0][0]), static_cast<unsigned char>(0x33));
+        device_para para;
+        QCOMPARE(TQD2810_Get_Device_Para(1, &para), -1234);
+        version_info info;
+        QCOMPARE(TQD2810_Get_Version_Info(1, &info), int(TQD_OK));
+    }
+
+    void controllerKilledAndRestartedUnderAnOpenId()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start());
+        device_para para;
+        QCOMPARE(TQD2810_Get_Device_Para(1, &para), int(TQD_OK));
+        para.port = 7777;
+        QCOMPARE(TQD2810_Set_Device_Para(1, &para), int(TQD_OK));
+
+        controller.sim.kill();
+        for (int i = 0; i < 3; ++i) {
+            const TimedResult poll = timedStatus(1);
+            QVERIFY(poll.result < 0);
+            QVERIFY(poll.ms < kCallBoundMs);
+        }
+        QVERIFY(controller.sim.restart());
+        QVERIFY(pollUntilStatusReturns(1, 5000));
+        // The flash survived the crash.
+        device_para back;
+        QCOMPARE(TQD2810_Get_Device_Para(1, &back), int(TQD_OK));
+        QCOMPARE(back.port, 7777);
+    }
+
+    void twoControllersStaySeparate()
+    {
+        OpenedController first(1);
+        OpenedController second(2);
+        QVERIFY(first.start({QStringLiteral("--log-requests")}));
+        QVERIFY(second.start({QStringLiteral("--log-requests")}));
+        QVERIFY(first.sim.port() != second.sim.port());
+
+        QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 3.0f, 30.0f, 300.0f, 300.0f, 1), int(TQD_OK));
+        QCOMPARE(TQD2810_Set_Output(2, 3, 1), int(TQD_OK));
+        QVERIFY(waitForStatus(1, [](const machine_status &s) {
+            return !(s.axis_status[0] & TQD_AXIS_RUNNING) && qAbs(s.real_pos[0] - 3.0f) < 1e-3f;
+        }));
+        machine_status other;
+        QCOMPARE(TQD2810_Get_Machine_Status(2, &other), 1);
+        QCOMPARE(other.real_pos[0], 0.0f);
+        QVERIFY(first.sim.waitForOutput("request jog axis=0 position=3"));
+        QVERIFY(second.sim.waitForOutput("request set-output output=3 level=1"));
+        QVERIFY(!first.sim.output().contains("request set-output"));
+        QVERIFY(!second.sim.output().contains("request jog"));
+
+        QCOMPARE(TQD2810_Close_Device(1), int(TQD_OK));
+        QCOMPARE(TQD2810_Get_Machine_Status(2, &other), 1);
+    }
+
+    void callsFromSeveralThreadsOnOneId()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start());
+        std::atomic<int> failures{0};
+        const auto poller = [&failures] {
+            for (int i = 0; i < 200; ++i) {
+                machine_status s;
+                if (TQD2810_Get_Machine_Status(1, &s) != 1)
+                    ++failures;
+            }
+        };
+        const auto switcher = [&failures] {
+            for (int i = 0; i < 200; ++i)
+                if (TQD2810_Set_Output(1, i % 4, i % 2) != TQD_OK)
+                    ++failures;
+        };
+        std::thread a(poller), b(poller), c(switcher);
+        a.join();
+        b.join();
+        c.join();
+        QCOMPARE(failures.load(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryLink)
+#include "tst_link.moc"
