@@ -1,0 +1,177 @@
+// The print dock's log lines and the console under it.
+#include "console.h"
+#include "debugmessage.h"
+#include "tracecapture.h"
+
+#include <QBoxLayout>
+#include <QDockWidget>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+
+class TestDebugMessage : public QObject {
+    Q_OBJECT
+private slots:
+    void logLine_data();
+    void logLine();
+    void dockContent();
+    void linesKeepTheirColours();
+    void lineIsPlainText();
+    void messageWithoutContentIsDropped();
+    void consoleKeys_data();
+    void consoleKeys();
+    void consoleTracesKeyCodes();
+
+private:
+    struct LogDock {
+        DebugMessage owner;
+        QTextEdit *log = nullptr;
+        LogDock()
+        {
+            owner.getDockWidget();
+            owner.initDockWidget();
+            log = owner.getDockWidget()->widget()->findChild<QTextEdit *>();
+        }
+    };
+    static QColor colourOf(const QTextBlock &block) { return block.begin().fragment().charFormat().foreground().color(); }
+};
+
+void TestDebugMessage::logLine_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("morning") << QTime(9, 5, 3) << "Device Operater Opened" << "[09:05:03]: Device Operater Opened";
+    QTest::newRow("24-hour clock") << QTime(23, 59, 59) << "Close Success" << "[23:59:59]: Close Success";
+    QTest::newRow("empty text") << QTime(0, 0, 0) << "" << "[00:00:00]: ";
+}
+
+void TestDebugMessage::logLine()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QCOMPARE(DebugMessage::logLine(time, text), line);
+}
+
+void TestDebugMessage::dockContent()
+{
+    LogDock dock;
+    QDockWidget *widget = dock.owner.getDockWidget();
+    QCOMPARE(dock.owner.getDockWidget(), widget);
+    QCOMPARE(widget->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                     | QDockWidget::DockWidgetFloatable);
+    QVERIFY(dock.log);
+    QVERIFY(dock.log->isReadOnly());
+    QCOMPARE(dock.log->tabStopDistance(), 4.0);
+    QCOMPARE(dock.log->font().family(), QStringLiteral("consolas"));
+    QCOMPARE(dock.log->font().pointSize(), 11);
+    QCOMPARE(dock.log->font().weight(), 50);
+    QVERIFY(!dock.log->font().italic());
+
+    auto *console = widget->widget()->findChild<Console *>();
+    QVERIFY(console);
+    QCOMPARE(console->font().family(), QStringLiteral("consolas"));
+    QCOMPARE(console->font().pointSize(), 12);
+    QCOMPARE(console->font().weight(), 75);
+
+    auto *layout = qobject_cast<QVBoxLayout *>(widget->widget()->layout());
+    QVERIFY(layout);
+    QCOMPARE(layout->indexOf(dock.log), 0);
+    QCOMPARE(layout->indexOf(console), 1);
+    QCOMPARE(layout->stretch(0), 5);
+    QCOMPARE(layout->stretch(1), 1);
+}
+
+void TestDebugMessage::linesKeepTheirColours()
+{
+    LogDock dock;
+    const QTime before = QTime::currentTime();
+    dock.owner.addTextToStatusDock(QStringLiteral("Connect Success"), QColor(0, 0, 0, 255));
+    dock.owner.addTextToStatusDock(QStringLiteral("Download Fail"), QColor(255, 0, 0));
+    dock.owner.addTextToStatusDock(QString(), QColor(0, 0, 255));
+    const QTime after = QTime::currentTime();
+
+    QTextDocument *document = dock.log->document();
+    QCOMPARE(document->blockCount(), 3);
+    const QStringList texts{QStringLiteral("Connect Success"), QStringLiteral("Download Fail"), QString()};
+    const QList<QColor> colours{QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255)};
+    const QRegularExpression stamped(QStringLiteral("^\\[(\\d\\d:\\d\\d:\\d\\d)\\]: (.*)$"));
+    for (int i = 0; i < 3; ++i) {
+        const QTextBlock block = document->findBlockByNumber(i);
+        const auto match = stamped.match(block.text());
+        QVERIFY2(match.hasMatch(), qPrintable(block.text()));
+        const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss"));
+        QVERIFY(stamp >= QTime(before.hour(), before.minute(), before.second()) || after < before);
+        QVERIFY(stamp <= after);
+        QCOMPARE(match.captured(2), texts.at(i));
+        QCOMPARE(colourOf(block), colours.at(i));
+    }
+    // The view's cursor sits at the end, so the newest line is in view.
+    QCOMPARE(dock.log->textCursor().position(), document->characterCount() - 1);
+}
+
+void TestDebugMessage::lineIsPlainText()
+{
+    LogDock dock;
+    const QString text = QStringLiteral("file <b>a.tqd</b>  saved &lt; ok");
+    dock.owner.addTextToStatusDock(text, Qt::black);
+    QCOMPARE(dock.log->document()->blockCount(), 1);
+    QVERIFY(dock.log->toPlainText().endsWith(QStringLiteral("]: ") + text));
+}
+
+void TestDebugMessage::messageWithoutContentIsDropped()
+{
+    DebugMessage owner;
+    owner.addTextToStatusDock(QStringLiteral("before the dock"), Qt::black);
+    owner.getDockWidget();
+    owner.addTextToStatusDock(QStringLiteral("before the content"), Qt::black);
+    owner.initDockWidget();
+    auto *log = owner.getDockWidget()->widget()->findChild<QTextEdit *>();
+    QVERIFY(log->toPlainText().isEmpty());
+    owner.addTextToStatusDock(QStringLiteral("after"), Qt::black);
+    QVERIFY(log->toPlainText().endsWith(QStringLiteral("]: after")));
+}
+
+using KeyList = QList<int>;
+
+void TestDebugMessage::consoleKeys_data()
+{
+    QTest::addColumn<KeyList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters give capitals") << KeyList{Qt::Key_A, Qt::Key_B, Qt::Key_C} << "ABC";
+    QTest::newRow("backspace removes the last") << KeyList{Qt::Key_A, Qt::Key_B, Qt::Key_C, Qt::Key_Backspace}
+                                                << "AB";
+    QTest::newRow("return clears") << KeyList{Qt::Key_A, Qt::Key_B, Qt::Key_Return} << "";
+    QTest::newRow("keypad enter does not clear") << KeyList{Qt::Key_A, Qt::Key_Enter} << "A";
+    QTest::newRow("left arrow changes nothing") << KeyList{Qt::Key_A, Qt::Key_B, Qt::Key_Left} << "AB";
+    QTest::newRow("typing after home still appends") << KeyList{Qt::Key_A, Qt::Key_Home, Qt::Key_B} << "AB";
+    QTest::newRow("delete changes nothing") << KeyList{Qt::Key_A, Qt::Key_Home, Qt::Key_Delete} << "A";
+    QTest::newRow("punctuation and digits") << KeyList{Qt::Key_1, Qt::Key_Comma, Qt::Key_Space, Qt::Key_AsciiTilde}
+                                            << "1, ~";
+    QTest::newRow("backspace on empty") << KeyList{Qt::Key_Backspace} << "";
+}
+
+void TestDebugMessage::consoleKeys()
+{
+    QFETCH(KeyList, keys);
+    QFETCH(QString, text);
+    Console console;
+    for (int key : keys)
+        QTest::keyClick(&console, Qt::Key(key));
+    QCOMPARE(console.text(), text);
+}
+
+void TestDebugMessage::consoleTracesKeyCodes()
+{
+    Console console;
+    TraceCapture trace;
+    QTest::keyClick(&console, Qt::Key_A);
+    QTest::keyClick(&console, Qt::Key_Return);
+    QCOMPARE(trace.texts(QStringLiteral("console.cpp"), QStringLiteral("keyPressEvent")),
+             (QStringList{QString::number(Qt::Key_A), QString::number(Qt::Key_Return)}));
+}
+
+QTEST_MAIN(TestDebugMessage)
+#include "tst_debugmessage.moc"

@@ -1,0 +1,323 @@
+// The main window's frame: form, menus, docks and their check marks, the
+// central tab area, the device tree, and showing the connect dialog.
+#include "connectdevice.h"
+#include "mainwindow.h"
+
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextCodec>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+QAction *action(QMainWindow &window, const char *name)
+{
+    auto *found = window.findChild<QAction *>(QLatin1String(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+QDockWidget *dock(QMainWindow &window, const char *name)
+{
+    auto *found = window.findChild<QDockWidget *>(QLatin1String(name));
+    if (!found)
+        qFatal("no dock %s", name);
+    return found;
+}
+
+ConnectDevice *connectDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<ConnectDevice *>(widget))
+            return dialog;
+    return nullptr;
+}
+
+// Counts the show events a widget receives.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void windowFrame();
+    void menusInOrder();
+    void menuActions_data();
+    void menuActions();
+    void docks_data();
+    void docks();
+    void statusDockRightOfPrintDock();
+    void centralAreaHoldsTabWidget();
+    void deviceTreeAfterStartUp();
+    void dockActionsFollowDocks();
+    void tabbedDocksKeepTheirMarks();
+    void connectShowsDialogOnlyWhenHidden();
+    void shiftCShowsDialog();
+    void englishChangesNothing();
+};
+
+void TestMainWindow::windowFrame()
+{
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Harwick VelMor-Controller"));
+    QVERIFY(!window.windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().cacheKey() != window.windowIcon().cacheKey());
+    QCOMPARE(window.size(), QSize(963, 630));
+    QVERIFY(window.isDockNestingEnabled());
+    QCOMPARE(QTextCodec::codecForLocale()->name(), QByteArray("UTF-8"));
+
+    auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
+    QVERIFY(toolBar);
+    QCOMPARE(window.toolBarArea(toolBar), Qt::TopToolBarArea);
+    QVERIFY(toolBar->actions().isEmpty());
+    QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
+    QVERIFY(window.statusBar()->currentMessage().isEmpty());
+    QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
+    QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
+}
+
+void TestMainWindow::menusInOrder()
+{
+    MainWindow window;
+    QStringList titles, names;
+    for (QAction *entry : window.menuBar()->actions()) {
+        QVERIFY(entry->menu());
+        titles << entry->text();
+        names << entry->menu()->objectName();
+    }
+    QCOMPARE(titles, (QStringList{"File", "Controller", "Windows", "Setting"}));
+    QCOMPARE(names, (QStringList{"menuFile", "menuDevice", "actionWindows", "menu"}));
+    QVERIFY(window.findChild<QMenu *>(QStringLiteral("menuFile"))->actions().isEmpty());
+}
+
+void TestMainWindow::menuActions_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("checkable");
+    QTest::newRow("Connect") << "menuDevice" << "actionOpenDevice" << "Connect" << "Shift+C" << false;
+    QTest::newRow("CloseConnect") << "menuDevice" << "actionCloseDevice" << "CloseConnect" << "Shift+X" << false;
+    QTest::newRow("DeviceList") << "actionWindows" << "actionDeviceList" << "DeviceList" << "" << true;
+    QTest::newRow("Print") << "actionWindows" << "actionDebugPrint" << "Print" << "" << true;
+    QTest::newRow("Status") << "actionWindows" << "actionStatusView" << "Status" << "" << true;
+    QTest::newRow("English") << "menu" << "actionChangeLanguage" << "English" << "" << false;
+}
+
+void TestMainWindow::menuActions()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, checkable);
+    MainWindow window;
+    QAction *entry = action(window, qPrintable(name));
+    QCOMPARE(entry->text(), text);
+    QCOMPARE(entry->shortcut(), QKeySequence(shortcut));
+    QCOMPARE(entry->isCheckable(), checkable);
+    QVERIFY(window.findChild<QMenu *>(menu)->actions().contains(entry));
+}
+
+void TestMainWindow::docks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("area");
+    QTest::newRow("device") << "deviceDock" << "Device" << int(Qt::LeftDockWidgetArea);
+    QTest::newRow("print") << "debugMessageDock" << "Print" << int(Qt::BottomDockWidgetArea);
+    QTest::newRow("status") << "statusViewDock" << "Status" << int(Qt::BottomDockWidgetArea);
+}
+
+void TestMainWindow::docks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(int, area);
+    MainWindow window;
+    QCOMPARE(window.findChildren<QDockWidget *>().size(), 3);
+    QDockWidget *found = dock(window, qPrintable(name));
+    QCOMPARE(found->windowTitle(), title);
+    QCOMPARE(int(window.dockWidgetArea(found)), area);
+    QCOMPARE(found->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                    | QDockWidget::DockWidgetFloatable);
+    QVERIFY(found->widget());
+}
+
+void TestMainWindow::statusDockRightOfPrintDock()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *print = dock(window, "debugMessageDock");
+    QDockWidget *status = dock(window, "statusViewDock");
+    QVERIFY(print->isVisible() && status->isVisible());
+    QVERIFY(status->geometry().left() >= print->geometry().right());
+    QVERIFY(status->geometry().intersects(QRect(0, print->geometry().top(), window.width(), print->height())));
+    QVERIFY(dock(window, "deviceDock")->geometry().right() < window.centralWidget()->geometry().left());
+}
+
+void TestMainWindow::centralAreaHoldsTabWidget()
+{
+    MainWindow window;
+    auto *grid = qobject_cast<QGridLayout *>(window.centralWidget()->layout());
+    QVERIFY(grid);
+    QCOMPARE(grid->count(), 1);
+    auto *tabs = qobject_cast<QTabWidget *>(grid->itemAt(0)->widget());
+    QVERIFY(tabs);
+    QVERIFY(tabs->tabsClosable());
+    QCOMPARE(tabs->count(), 0);
+}
+
+void TestMainWindow::deviceTreeAfterStartUp()
+{
+    MainWindow window;
+    auto *tree = dock(window, "deviceDock")->findChild<QTreeWidget *>(QStringLiteral("Controller"));
+    QVERIFY(tree);
+    QCOMPARE(tree->columnCount(), 1);
+    QCOMPARE(tree->headerItem()->text(0), QStringLiteral("Controller"));
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("3Axis-Controller"));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 0);
+    QVERIFY(!tree->topLevelItem(0)->isExpanded());
+}
+
+void TestMainWindow::dockActionsFollowDocks()
+{
+    MainWindow window;
+    QAction *deviceMark = action(window, "actionDeviceList");
+    QAction *printMark = action(window, "actionDebugPrint");
+    QAction *statusMark = action(window, "actionStatusView");
+    QDockWidget *deviceDock = dock(window, "deviceDock");
+    QDockWidget *printDock = dock(window, "debugMessageDock");
+    QDockWidget *statusDock = dock(window, "statusViewDock");
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(deviceMark->isChecked() && printMark->isChecked() && statusMark->isChecked());
+
+    // Unchecking "DeviceList" hides the device dock.
+    deviceMark->trigger();
+    QVERIFY(deviceDock->isHidden());
+    QVERIFY(!deviceMark->isChecked());
+
+    // The print dock's own close button removes the mark of "Print".
+    auto *closeButton = printDock->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_closebutton"));
+    QVERIFY(closeButton);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QVERIFY(printDock->isHidden());
+    QVERIFY(!printMark->isChecked());
+    QVERIFY(statusMark->isChecked());
+
+    // Hiding and checking "Status" again brings the dock and its mark back.
+    statusMark->trigger();
+    QVERIFY(statusDock->isHidden());
+    QVERIFY(!statusMark->isChecked());
+    statusMark->trigger();
+    QVERIFY(statusDock->isVisible());
+    QVERIFY(statusMark->isChecked());
+
+    // So does "Print" for the dock closed with its button.
+    printMark->trigger();
+    QVERIFY(printDock->isVisible());
+    QVERIFY(printMark->isChecked());
+    QVERIFY(!deviceMark->isChecked());
+}
+
+void TestMainWindow::tabbedDocksKeepTheirMarks()
+{
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QDockWidget *printDock = dock(window, "debugMessageDock");
+    QDockWidget *statusDock = dock(window, "statusViewDock");
+
+    QSignalSpy statusVisibility(statusDock, &QDockWidget::visibilityChanged);
+    QVERIFY(statusVisibility.isValid());
+
+    window.tabifyDockWidget(printDock, statusDock);
+    printDock->raise();
+    QTRY_VERIFY(statusDock->visibleRegion().isEmpty());  // behind the print dock
+    // The dock did report losing visibility; its mark stays all the same.
+    QTRY_VERIFY(!statusVisibility.isEmpty() && !statusVisibility.last().at(0).toBool());
+    QVERIFY(action(window, "actionDebugPrint")->isChecked());
+    QVERIFY(action(window, "actionStatusView")->isChecked());
+    statusDock->raise();
+    QTRY_VERIFY(printDock->visibleRegion().isEmpty());
+    QVERIFY(action(window, "actionDebugPrint")->isChecked());
+    QVERIFY(action(window, "actionStatusView")->isChecked());
+}
+
+void TestMainWindow::connectShowsDialogOnlyWhenHidden()
+{
+    MainWindow window;
+    window.show();
+    ConnectDevice *dialog = connectDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isHidden());
+    ShowCounter counter;
+    dialog->installEventFilter(&counter);
+
+    action(window, "actionOpenDevice")->trigger();
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(counter.shows, 1);
+
+    auto *address = dialog->findChild<QLineEdit *>(QStringLiteral("leAddr"));
+    address->setText(QStringLiteral("127.0.0.5"));
+    action(window, "actionOpenDevice")->trigger();
+    QCOMPARE(counter.shows, 1);
+    QCOMPARE(address->text(), QStringLiteral("127.0.0.5"));
+
+    dialog->close();
+    QVERIFY(dialog->isHidden());
+    action(window, "actionOpenDevice")->trigger();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(counter.shows, 2);
+    QCOMPARE(address->text(), QStringLiteral("127.0.0.5"));
+}
+
+void TestMainWindow::shiftCShowsDialog()
+{
+    MainWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_C, Qt::ShiftModifier);
+    QVERIFY(connectDialog()->isVisible());
+}
+
+void TestMainWindow::englishChangesNothing()
+{
+    MainWindow window;
+    QSignalSpy triggered(action(window, "actionChangeLanguage"), &QAction::triggered);
+    QVERIFY(triggered.isValid());
+    action(window, "actionChangeLanguage")->trigger();
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Harwick VelMor-Controller"));
+    QCOMPARE(action(window, "actionChangeLanguage")->text(), QStringLiteral("English"));
+    QCOMPARE(action(window, "actionOpenDevice")->text(), QStringLiteral("Connect"));
+    QVERIFY(connectDialog()->isHidden());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
