@@ -28,8 +28,8 @@ TQD2810View::TQD2810View(QWidget *parent)
         field->setReadOnly(true);
     ui->leSoftVersion->setText("1000");
 
-    // A held jog button can lose its release (focus stolen, button hidden);
-    // the filter stops the axis when that happens.
+    // A held jog button can lose its release (a popup takes the mouse, the
+    // button is hidden); the filter stops the axis when that happens.
     for (int axis = AxisX; axis <= AxisZ; ++axis) {
         axisWidgets(axis).forward->installEventFilter(this);
         axisWidgets(axis).reverse->installEventFilter(this);
@@ -96,8 +96,8 @@ void TQD2810View::hideEvent(QHideEvent *event)
 
 bool TQD2810View::eventFilter(QObject *watched, QEvent *event)
 {
-    // A push button that loses focus while down drops its down state without
-    // emitting released(), so the release would never stop the jog.
+    // A held button that loses focus to a popup stays down while the popup
+    // takes the mouse, so its release never comes; Qt emits no released().
     if (event->type() == QEvent::FocusOut || event->type() == QEvent::Hide) {
         for (int axis = AxisX; axis <= AxisZ; ++axis) {
             const AxisWidgets w = axisWidgets(axis);

@@ -1,0 +1,489 @@
+// What the operation view's buttons and boxes send to the controller,
+// checked exactly in the simulator's request log.
+#include "viewfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QTabWidget>
+
+using Lines = QList<QByteArray>;
+Q_DECLARE_METATYPE(Lines)
+
+namespace {
+
+void press(QPushButton *button)
+{
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void release(QPushButton *button)
+{
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// A jog followed at once by its axis's stop. The button itself may add a
+// second stop (Qt emits released() when a held button loses focus), which is
+// harmless; anything else is not.
+// On some platforms a push button takes no focus when clicked, so no focus
+// change can end its press: the view itself must notice the lost release.
+QPushButton *withoutFocus(QPushButton *button)
+{
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+bool jogThenStop(const Lines &sent, const QByteArray &jog, int axis)
+{
+    const QByteArray stop = "stop axis=" + QByteArray::number(axis) + " mode=1";
+    if (sent.size() < 2 || sent.size() > 3 || sent.first() != jog)
+        return false;
+    for (const QByteArray &line : sent.mid(1))
+        if (line != stop)
+            return false;
+    return true;
+}
+
+#define VERIFY_JOG_THEN_STOP(sent, jog, axis) \
+    do { \
+        const Lines lines_ = (sent); \
+        QVERIFY2(jogThenStop(lines_, jog, axis), lines_.join(" | ").constData()); \
+    } while (false)
+
+} // namespace
+
+class TestViewCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void jogPressAndRelease_data();
+    void jogPressAndRelease();
+    void clicksSend_data();
+    void clicksSend();
+    void homingDirection_data();
+    void homingDirection();
+    void axisPauseToggles();
+    void interpolationPauseToggles();
+    void pauseTogglesBelongToTheirView();
+    void failedCommandsChangeNothing();
+    void commandsCarryTheViewsId();
+
+    void jogStopsWhenViewHidden();
+    void jogStopsWhenTabSwitched();
+    void jogStopsWhenWindowDeactivated();
+    void jogStopsWhenPopupTakesMouse();
+    void jogStopsWhenMouseLeavesButton();
+    void jogStopsWhenViewDestroyed();
+
+private:
+    std::unique_ptr<ViewFixture> f;
+};
+
+void TestViewCommands::init()
+{
+    f = std::make_unique<ViewFixture>();
+    QVERIFY(f->open());
+}
+
+void TestViewCommands::cleanup()
+{
+    f.reset();
+}
+
+void TestViewCommands::jogPressAndRelease_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<Lines>("expected");
+    QTest::newRow("X+ defaults") << "pbXF" << QStringList()
+                                 << Lines{"jog axis=0 position=99999 speed=20 acc=200 dec=200 mode=1",
+                                          "stop axis=0 mode=1"};
+    QTest::newRow("X- defaults") << "pbXR" << QStringList()
+                                 << Lines{"jog axis=0 position=-99999 speed=20 acc=200 dec=200 mode=1",
+                                          "stop axis=0 mode=1"};
+    QTest::newRow("Y+ typed") << "pbYF" << QStringList{"leYTargetSpeed=35.5", "leYTargetAcc=400", "leYTargetDec=300",
+                                                       "leYTargetPos=12"}
+                              << Lines{"jog axis=1 position=99999 speed=35.5 acc=400 dec=300 mode=1",
+                                       "stop axis=1 mode=1"};
+    QTest::newRow("Y- defaults") << "pbYR" << QStringList()
+                                 << Lines{"jog axis=1 position=-99999 speed=20 acc=200 dec=200 mode=1",
+                                          "stop axis=1 mode=1"};
+    QTest::newRow("Z+ speed not a number") << "pbZF" << QStringList{"leZTargetSpeed=fast"}
+                                           << Lines{"jog axis=2 position=99999 speed=0 acc=200 dec=200 mode=1",
+                                                    "stop axis=2 mode=1"};
+    QTest::newRow("Z- defaults") << "pbZR" << QStringList()
+                                 << Lines{"jog axis=2 position=-99999 speed=20 acc=200 dec=200 mode=1",
+                                          "stop axis=2 mode=1"};
+}
+
+void TestViewCommands::jogPressAndRelease()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, edits);
+    QFETCH(Lines, expected);
+    for (const QString &edit : edits)
+        f->edit(edit.section('=', 0, 0))->setText(edit.section('=', 1));
+    QPushButton *jog = f->button(button);
+    QCOMPARE(f->requestsDuring([&] { press(jog); }), expected.mid(0, 1));
+    QCOMPARE(f->requestsDuring([&] { release(jog); }), expected.mid(1));
+}
+
+void TestViewCommands::clicksSend_data()
+{
+    QTest::addColumn<QStringList>("edits");   // "field=text"
+    QTest::addColumn<QStringList>("clicks");  // widgets clicked in turn
+    QTest::addColumn<Lines>("expected");
+
+    // Single-axis moves.
+    QTest::newRow("X Abs defaults") << QStringList() << QStringList{"pbXAbsRun"}
+                                    << Lines{"jog axis=0 position=0 speed=20 acc=200 dec=200 mode=2"};
+    QTest::newRow("X Rel defaults") << QStringList() << QStringList{"pbXRelRun"}
+                                    << Lines{"jog axis=0 position=0 speed=20 acc=200 dec=200 mode=1"};
+    QTest::newRow("Y Abs defaults") << QStringList() << QStringList{"pbYAbsRun"}
+                                    << Lines{"jog axis=1 position=0 speed=20 acc=200 dec=200 mode=2"};
+    QTest::newRow("Z Rel typed")
+        << QStringList{"leZTargetPos=-12.5", "leZTargetSpeed=7.25", "leZTargetAcc=1e3", "leZTargetDec= 40 "}
+        << QStringList{"pbZRelRun"} << Lines{"jog axis=2 position=-12.5 speed=7.25 acc=1000 dec=40 mode=1"};
+    QTest::newRow("speed letters") << QStringList{"leXTargetSpeed=abc"} << QStringList{"pbXAbsRun"}
+                                   << Lines{"jog axis=0 position=0 speed=0 acc=200 dec=200 mode=2"};
+    QTest::newRow("speed empty") << QStringList{"leXTargetSpeed="} << QStringList{"pbXRelRun"}
+                                 << Lines{"jog axis=0 position=0 speed=0 acc=200 dec=200 mode=1"};
+    QTest::newRow("speed nan, position beyond float range")
+        << QStringList{"leYTargetSpeed=nan", "leYTargetPos=1e39", "leYTargetAcc=inf"} << QStringList{"pbYAbsRun"}
+        << Lines{"jog axis=1 position=0 speed=0 acc=0 dec=200 mode=2"};
+    QTest::newRow("X home defaults") << QStringList() << QStringList{"pbXHomeStart"}
+                                     << Lines{"home axis=0 speed=50 acc=200 fall=5 direction=1"};
+    QTest::newRow("Z home typed")
+        << QStringList{"leZHomeSpeed=80", "leZHomeAccDec=900", "leZHomeFall=2.5", "leZHomeDir=2"}
+        << QStringList{"pbZHomeStart"} << Lines{"home axis=2 speed=80 acc=900 fall=2.5 direction=2"};
+    QTest::newRow("Y home fall letters") << QStringList{"leYHomeFall=far"} << QStringList{"pbYHomeStart"}
+                                         << Lines{"home axis=1 speed=50 acc=200 fall=0 direction=1"};
+
+    // Every stop button of an axis sends that axis's stop.
+    for (int axis = 0; axis < 3; ++axis) {
+        const QString a = QString("XYZ").at(axis);
+        const QByteArray stop = "stop axis=" + QByteArray::number(axis) + " mode=1";
+        for (const QString &button : {"pb" + a + "AbsRelStop", "pb" + a + "HomeStop", "pb" + a + "Stop"})
+            QTest::newRow(qPrintable(button)) << QStringList() << QStringList{button} << Lines{stop};
+    }
+    // Interpolated moves are stopped through axis 0.
+    for (const QString button : {"pb2LineStop_2", "pb3LineStop_2", "pb2ArcStop_2"})
+        QTest::newRow(qPrintable(button)) << QStringList() << QStringList{button} << Lines{"stop axis=0 mode=1"};
+
+    // Two-axis line: the axis mask table.
+    QTest::newRow("line X Y Z checked") << QStringList() << QStringList{"cbX2Line_2", "cbY2Line_2", "cbZ2Line_2",
+                                                                        "pb2LineStart_2"}
+                                        << Lines{"line2 mask=3 end1=0 end2=0 speed=10 acc=10 dec=10"};
+    QTest::newRow("line X Y") << QStringList() << QStringList{"cbX2Line_2", "cbY2Line_2", "pb2LineStart_2"}
+                              << Lines{"line2 mask=3 end1=0 end2=0 speed=10 acc=10 dec=10"};
+    QTest::newRow("line X Z typed")
+        << QStringList{"leX2LineTargetPos_2=4", "leY2LineTargetPos_2=-6", "le2LineTargetSpeed_2=30",
+                       "le2LineTargetAcc_2=300", "le2LineTargetDec_2=200"}
+        << QStringList{"cbZ2Line_2", "cbX2Line_2", "pb2LineStart_2"}
+        << Lines{"line2 mask=5 end1=4 end2=-6 speed=30 acc=300 dec=200"};
+    QTest::newRow("line Y Z") << QStringList() << QStringList{"cbY2Line_2", "cbZ2Line_2", "pb2LineStart_2"}
+                              << Lines{"line2 mask=6 end1=0 end2=0 speed=10 acc=10 dec=10"};
+    QTest::newRow("line X only") << QStringList() << QStringList{"cbX2Line_2", "pb2LineStart_2"} << Lines();
+    QTest::newRow("line Z only") << QStringList() << QStringList{"cbZ2Line_2", "pb2LineStart_2"} << Lines();
+    QTest::newRow("line none") << QStringList() << QStringList{"pb2LineStart_2"} << Lines();
+    QTest::newRow("line checked then unchecked")
+        << QStringList() << QStringList{"cbX2Line_2", "cbY2Line_2", "cbY2Line_2", "pb2LineStart_2"} << Lines();
+
+    // Three-axis line: no check box counts, the mask is always 0.
+    QTest::newRow("3line defaults") << QStringList() << QStringList{"pb3LineStart_2"}
+                                    << Lines{"line3 mask=0 x=0 y=0 z=0 speed=10 acc=10 dec=10"};
+    QTest::newRow("3line typed, boxes of the others checked")
+        << QStringList{"leX3LineTargetPos_2=1", "leY3LineTargetPos_2=2", "leZ3LineTargetPos_2=3",
+                       "le3LineTargetSpeed_2=4", "le3LineTargetAcc_2=5", "le3LineTargetDec_2=x"}
+        << QStringList{"cbX2Line_2", "cbY2Arc_2", "pb3LineStart_2"}
+        << Lines{"line3 mask=0 x=1 y=2 z=3 speed=4 acc=5 dec=0"};
+
+    // Arc: mask, the X and Y fields as first and second end, direction.
+    QTest::newRow("arc X Y defaults") << QStringList() << QStringList{"cbX2Arc_2", "cbY2Arc_2", "pb2ArcStart_2"}
+                                      << Lines{"arc2 mask=3 end1=0 end2=0 centre1=0 centre2=0 radius=0 speed=10 "
+                                               "acc=10 dec=10 direction=1"};
+    QTest::newRow("arc Z X typed, direction checked")
+        << QStringList{"leX2ArcTargetPos_2=20", "leY2ArcTargetPos_2=-5", "le2ArcTargetCenterX_2=10",
+                       "le2ArcTargetCenterY_2=-2.5", "le2ArcTargetRadius_2=11", "le2ArcTargetSpeed_2=15",
+                       "le2ArcTargetAcc_2=150", "le2ArcTargetDec_2=160"}
+        << QStringList{"cbZ2Arc_2", "cbX2Arc_2", "cb2ArcDir", "pb2ArcStart_2"}
+        << Lines{"arc2 mask=5 end1=20 end2=-5 centre1=10 centre2=-2.5 radius=11 speed=15 acc=150 dec=160 "
+                 "direction=2"};
+    QTest::newRow("arc Y Z") << QStringList() << QStringList{"cbY2Arc_2", "cbZ2Arc_2", "pb2ArcStart_2"}
+                             << Lines{"arc2 mask=6 end1=0 end2=0 centre1=0 centre2=0 radius=0 speed=10 acc=10 "
+                                      "dec=10 direction=1"};
+    QTest::newRow("arc direction checked twice")
+        << QStringList() << QStringList{"cbX2Arc_2", "cbY2Arc_2", "cb2ArcDir", "cb2ArcDir", "pb2ArcStart_2"}
+        << Lines{"arc2 mask=3 end1=0 end2=0 centre1=0 centre2=0 radius=0 speed=10 acc=10 dec=10 direction=1"};
+    QTest::newRow("arc Y only") << QStringList() << QStringList{"cbY2Arc_2", "cb2ArcDir", "pb2ArcStart_2"}
+                                << Lines();
+
+    // Outputs: the box's state after the click.
+    QTest::newRow("OUT2 on") << QStringList() << QStringList{"cbOut2"} << Lines{"set-output output=2 level=1"};
+    QTest::newRow("OUT2 on and off") << QStringList() << QStringList{"cbOut2", "cbOut2"}
+                                     << Lines{"set-output output=2 level=1", "set-output output=2 level=0"};
+    QTest::newRow("every output") << QStringList() << QStringList{"cbOut0", "cbOut1", "cbOut3", "cbOut0"}
+                                  << Lines{"set-output output=0 level=1", "set-output output=1 level=1",
+                                           "set-output output=3 level=1", "set-output output=0 level=0"};
+}
+
+void TestViewCommands::clicksSend()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QStringList, clicks);
+    QFETCH(Lines, expected);
+    for (const QString &edit : edits)
+        f->edit(edit.section('=', 0, 0))->setText(edit.section('=', 1));
+    auto *tw = f->widget<QTabWidget>("tw");
+    const Lines sent = f->requestsDuring([&] {
+        for (const QString &name : clicks) {
+            auto *widget = f->widget<QAbstractButton>(name);
+            // Click where the operator would: on the widget's page.
+            for (int page = 0; page < tw->count(); ++page)
+                if (tw->widget(page)->isAncestorOf(widget))
+                    tw->setCurrentIndex(page);
+            QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(4, widget->height() / 2));
+        }
+    });
+    QCOMPARE(sent, expected);
+}
+
+void TestViewCommands::homingDirection_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("direction");
+    QTest::newRow("1") << "1" << 1;
+    QTest::newRow("2") << "2" << 2;
+    QTest::newRow("0") << "0" << 1;
+    QTest::newRow("3") << "3" << 1;
+    QTest::newRow("-1") << "-1" << 1;
+    QTest::newRow("letters") << "left" << 1;
+    QTest::newRow("empty") << "" << 1;
+}
+
+void TestViewCommands::homingDirection()
+{
+    QFETCH(QString, field);
+    QFETCH(int, direction);
+    f->edit("leYHomeDir")->setText(field);
+    QCOMPARE(f->requestsDuring([&] { f->button("pbYHomeStart")->click(); }),
+             Lines{"home axis=1 speed=50 acc=200 fall=5 direction=" + QByteArray::number(direction)});
+}
+
+void TestViewCommands::axisPauseToggles()
+{
+    QPushButton *x = f->button("pbXPause");
+    QPushButton *y = f->button("pbYPause");
+    QPushButton *z = f->button("pbZPause");
+    const Lines sent = f->requestsDuring([&] {
+        y->click();
+        QCOMPARE(y->text(), QString("Pause")); // the click itself leaves the caption
+        x->click();
+        y->click();
+        QCOMPARE(y->text(), QString("Pause"));
+        f->button("pb2LinePause")->click();
+        x->click();
+        z->click();
+        x->click();
+    });
+    QCOMPARE(sent, (Lines{"pause axis=1", "pause axis=0", "resume axis=1", "pause axis=7", "resume axis=0",
+                          "pause axis=2", "pause axis=0"}));
+}
+
+void TestViewCommands::interpolationPauseToggles()
+{
+    QPushButton *line2 = f->button("pb2LinePause");
+    QPushButton *line3 = f->button("pb3LinePause");
+    QPushButton *arc = f->button("pb2ArcPause");
+    const Lines sent = f->requestsDuring([&] {
+        line2->click();
+        QCOMPARE(line2->text(), QString("Resume"));
+        line3->click();
+        QCOMPARE(line3->text(), QString("Resume"));
+        QCOMPARE(arc->text(), QString("Pause"));
+        f->button("pbZPause")->click();
+        line2->click();
+        QCOMPARE(line2->text(), QString("Pause"));
+        QCOMPARE(line3->text(), QString("Resume"));
+        arc->click();
+        QCOMPARE(arc->text(), QString("Resume"));
+        line3->click();
+        QCOMPARE(line3->text(), QString("Pause"));
+    });
+    QCOMPARE(sent, (Lines{"pause axis=7", "pause axis=7", "pause axis=2", "resume axis=7", "pause axis=7",
+                          "resume axis=7"}));
+    // The live refresh leaves these captions alone.
+    QTest::qWait(500);
+    QCOMPARE(arc->text(), QString("Resume"));
+    QCOMPARE(line2->text(), QString("Pause"));
+}
+
+void TestViewCommands::pauseTogglesBelongToTheirView()
+{
+    TQD2810View other;
+    other.initView();
+    other.setDevice(f->id, &f->controller);
+    TQD2810View detached;
+    detached.initView();
+    auto *otherX = other.findChild<QPushButton *>("pbXPause");
+    auto *otherLine = other.findChild<QPushButton *>("pb3LinePause");
+    auto *detachedLine = detached.findChild<QPushButton *>("pb2LinePause");
+    const Lines sent = f->requestsDuring([&] {
+        f->button("pbXPause")->click();
+        otherX->click();
+        f->button("pbXPause")->click();
+        otherX->click();
+        f->button("pb3LinePause")->click();
+        otherLine->click();
+        detachedLine->click(); // no controller: nothing at all
+        detached.findChild<QPushButton *>("pbXPause")->click();
+        f->button("pb3LinePause")->click();
+    });
+    QCOMPARE(sent, (Lines{"pause axis=0", "pause axis=0", "resume axis=0", "resume axis=0", "pause axis=7",
+                          "pause axis=7", "resume axis=7"}));
+    QCOMPARE(detachedLine->text(), QString("Pause"));
+    QCOMPARE(otherLine->text(), QString("Resume"));
+    QCOMPARE(f->button("pb3LinePause")->text(), QString("Pause"));
+}
+
+void TestViewCommands::failedCommandsChangeNothing()
+{
+    // The simulator refuses every pause and resume: toggles and captions
+    // still move, and no message reaches the log.
+    f.reset();
+    f = std::make_unique<ViewFixture>();
+    QVERIFY(f->open(0, {"--refuse", "pause=-9", "--refuse", "resume=-9"}));
+    QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
+    QVERIFY(messages.isValid());
+    const Lines sent = f->requestsDuring([&] {
+        f->button("pb2ArcPause")->click();
+        f->button("pb2ArcPause")->click();
+        f->button("pbZPause")->click();
+        f->button("pbZPause")->click();
+    });
+    QCOMPARE(sent, (Lines{"pause axis=7", "resume axis=7", "pause axis=2", "resume axis=2"}));
+    QCOMPARE(f->button("pb2ArcPause")->text(), QString("Pause"));
+    QCOMPARE(messages.count(), 0);
+}
+
+void TestViewCommands::commandsCarryTheViewsId()
+{
+    ViewFixture second;
+    QVERIFY(second.open(1));
+    const Lines onFirst = f->requestsDuring([&] {
+        const Lines onSecond = second.requestsDuring([&] { second.button("pbYRelRun")->click(); });
+        QCOMPARE(onSecond, Lines{"jog axis=1 position=0 speed=20 acc=200 dec=200 mode=1"});
+    });
+    QVERIFY(onFirst.isEmpty());
+    const Lines onSecond = second.requestsDuring([&] {
+        QCOMPARE(f->requestsDuring([&] { f->button("pbZHomeStop")->click(); }), Lines{"stop axis=2 mode=1"});
+    });
+    QVERIFY(onSecond.isEmpty());
+}
+
+// ---------------------------------------------------------------- jog safety
+
+void TestViewCommands::jogStopsWhenViewHidden()
+{
+    QPushButton *jog = withoutFocus(f->button("pbXF"));
+    VERIFY_JOG_THEN_STOP(f->requestsDuring([&] {
+                             press(jog);
+                             f->view->hide();
+                         }),
+                         "jog axis=0 position=99999 speed=20 acc=200 dec=200 mode=1", 0);
+    // A release that still arrives sends at most its own stop.
+    const Lines late = f->requestsDuring([&] { release(jog); });
+    QVERIFY(late.isEmpty() || late == Lines{"stop axis=0 mode=1"});
+    // Hiding with no jog held sends nothing.
+    f->view->show();
+    QCOMPARE(f->requestsDuring([&] { f->view->hide(); }), Lines());
+}
+
+void TestViewCommands::jogStopsWhenTabSwitched()
+{
+    // The view as a tab of the device area, next to another device's tab.
+    f->view->hide();
+    QTabWidget tabs;
+    tabs.addTab(f->view.get(), "TQD2810-0");
+    tabs.addTab(new QWidget, "TQD2810-1");
+    const auto giveBack = qScopeGuard([&] {
+        tabs.removeTab(0);
+        f->view->setParent(nullptr);
+    });
+    tabs.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+    QPushButton *jog = withoutFocus(f->button("pbYR"));
+    VERIFY_JOG_THEN_STOP(f->requestsDuring([&] {
+                             press(jog);
+                             tabs.setCurrentIndex(1);
+                         }),
+                         "jog axis=1 position=-99999 speed=20 acc=200 dec=200 mode=1", 1);
+    tabs.setCurrentIndex(0);
+    const Lines late = f->requestsDuring([&] { release(jog); });
+    QVERIFY(late.isEmpty() || late == Lines{"stop axis=1 mode=1"});
+}
+
+void TestViewCommands::jogStopsWhenWindowDeactivated()
+{
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    f->view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f->view.get()));
+    QPushButton *jog = withoutFocus(f->button("pbZF"));
+    VERIFY_JOG_THEN_STOP(f->requestsDuring([&] {
+                             press(jog);
+                             other.activateWindow();
+                             QVERIFY(QTest::qWaitForWindowActive(&other));
+                         }),
+                         "jog axis=2 position=99999 speed=20 acc=200 dec=200 mode=1", 2);
+    const Lines late = f->requestsDuring([&] { release(jog); });
+    QVERIFY(late.isEmpty() || late == Lines{"stop axis=2 mode=1"});
+}
+
+void TestViewCommands::jogStopsWhenPopupTakesMouse()
+{
+    // A popup opened while a jog button is held takes the mouse: the button
+    // stays down and its release goes to the popup.
+    QPushButton *jog = f->button("pbXR");
+    f->view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f->view.get()));
+    QMenu menu;
+    menu.addAction("Copy");
+    VERIFY_JOG_THEN_STOP(f->requestsDuring([&] {
+                             press(jog);
+                             QVERIFY(jog->hasFocus());
+                             menu.popup(f->view->mapToGlobal(QPoint(10, 10)));
+                             QVERIFY(QTest::qWaitForWindowExposed(&menu));
+                         }),
+                         "jog axis=0 position=-99999 speed=20 acc=200 dec=200 mode=1", 0);
+    menu.close();
+}
+
+void TestViewCommands::jogStopsWhenMouseLeavesButton()
+{
+    QPushButton *jog = f->button("pbYF");
+    QCOMPARE(f->requestsDuring([&] {
+        press(jog);
+        QMouseEvent away(QEvent::MouseMove, QPointF(-20, -20), jog->mapToGlobal(QPoint(-20, -20)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(jog, &away);
+    }),
+             (Lines{"jog axis=1 position=99999 speed=20 acc=200 dec=200 mode=1", "stop axis=1 mode=1"}));
+    QVERIFY(!jog->isDown());
+}
+
+void TestViewCommands::jogStopsWhenViewDestroyed()
+{
+    QPushButton *jog = f->button("pbZR");
+    QCOMPARE(f->requestsDuring([&] {
+        press(jog);
+        f->view.reset();
+    }),
+             (Lines{"jog axis=2 position=-99999 speed=20 acc=200 dec=200 mode=1", "stop axis=2 mode=1"}));
+}
+
+QTEST_MAIN(TestViewCommands)
+#include "tst_viewcommands.moc"
