@@ -131,8 +131,8 @@ int MotionEngine::line(int axisMask, const Point3 &end, const Profile &profile)
         high[axis] = std::max(axes_[axis].softHigh, axes_[axis].pos);
     }
     const double length = distanceWithin(path, low, high);
-    if (length <= 0)
-        return TQD_OK;
+    if (length <= 1e-9)
+        return TQD_OK; // already at the end, or at a soft limit in the way
     path_ = PathMove{};
     path_.active = true;
     path_.path = path;
@@ -162,8 +162,8 @@ int MotionEngine::arc(const ArcRequest &request, const Profile &profile)
         high[axis] = std::max(axes_[axis].softHigh, axes_[axis].pos);
     }
     const double length = distanceWithin(path, low, high);
-    if (length <= 0)
-        return TQD_OK;
+    if (length <= 1e-9)
+        return TQD_OK; // already at the end, or at a soft limit in the way
     path_ = PathMove{};
     path_.active = true;
     path_.path = path;
@@ -467,7 +467,7 @@ void MotionEngine::stepPath(double dt)
     bool hit = false;
     if (beyondSwitch(p)) {
         double in = sBefore, out = s;
-        for (int k = 0; k < 60 && out - in > 1e-12; ++k) {
+        for (int k = 0; k < 200 && out - in > 1e-12; ++k) {
             const double mid = (in + out) / 2;
             (beyondSwitch(path.pointAt(mid)) ? out : in) = mid;
         }

@@ -166,7 +166,7 @@ double distanceWithin(const MotionPath &path, const Point3 &low, const Point3 &h
             continue;
         }
         double in = previous, out = s;
-        for (int k = 0; k < 60 && out - in > 1e-9; ++k) {
+        for (int k = 0; k < 200 && out - in > 1e-9; ++k) {
             const double mid = (in + out) / 2;
             (inside(path, path.pointAt(mid), low, high) ? in : out) = mid;
         }
