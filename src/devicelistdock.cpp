@@ -6,6 +6,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+// The longest item text a controller can have, and room for the item's
+// indentation, the frame and the layout margins around it.
+const QString widestItemText = QStringLiteral("TQD2810-00-127.100.200.250-65535");
+const int itemIndentationAndMargins = 64;
+} // namespace
+
 DeviceListDock::DeviceListDock(QObject *parent)
     : QObject(parent)
 {
@@ -30,6 +37,10 @@ void DeviceListDock::initDockWidget()
     dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
                       | QDockWidget::DockWidgetFloatable);
     auto *content = new QWidget;
+    // Wide enough for a whole controller item text even when the operation
+    // view claims the rest of the window.
+    content->setMinimumWidth(content->fontMetrics().horizontalAdvance(widestItemText)
+                             + itemIndentationAndMargins);
     content->setLayout(new QVBoxLayout);
     dock->setWidget(content);
 }

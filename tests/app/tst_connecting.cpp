@@ -1,0 +1,384 @@
+// Connecting and disconnecting controllers end to end: the real main window,
+// driven through its dialog, tree, menu and tabs, against the simulator.
+#include "connectdevice.h"
+#include "mainwindow.h"
+#include "simulatorprocess.h"
+#include "tqd2810library.h"
+#include "tracecapture.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+const QString mainWindowSource = QStringLiteral("mainwindow.cpp");
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+// The main window as an operator sees it.
+class Workbench {
+public:
+    Workbench()
+    {
+        window->show();
+        QApplication::setActiveWindow(window);
+    }
+    ~Workbench() { delete window; }
+
+    // Fills the connect dialog and confirms it.
+    void connectTo(quint16 port, const QString &address = QStringLiteral("127.0.0.1"))
+    {
+        window->findChild<QAction *>(QStringLiteral("actionOpenDevice"))->trigger();
+        ConnectDevice *dialog = connectDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        dialog->findChild<QLineEdit *>(QStringLiteral("leAddr"))->setText(address);
+        dialog->findChild<QLineEdit *>(QStringLiteral("lePort"))->setText(QString::number(port));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbConfirm")), Qt::LeftButton);
+    }
+    static ConnectDevice *connectDialog()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<ConnectDevice *>(widget))
+                return dialog;
+        return nullptr;
+    }
+
+    QTreeWidget *tree() const { return window->findChild<QTreeWidget *>(QStringLiteral("Controller")); }
+    QTreeWidgetItem *topItem() const { return tree()->topLevelItem(0); }
+    QTreeWidgetItem *controllerItem(int index) const { return topItem()->child(index); }
+    QStringList controllerItems() const
+    {
+        QStringList texts;
+        for (int i = 0; i < topItem()->childCount(); ++i)
+            texts << topItem()->child(i)->text(0);
+        return texts;
+    }
+    void doubleClick(QTreeWidgetItem *item) const
+    {
+        tree()->scrollToItem(item);
+        const QPoint centre = tree()->visualItemRect(item).center();
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    // "CloseConnect" with `item` (or nothing) current.
+    void closeConnect(QTreeWidgetItem *item) const
+    {
+        tree()->setCurrentItem(item);
+        window->findChild<QAction *>(QStringLiteral("actionCloseDevice"))->trigger();
+    }
+
+    // The print dock's lines without their time stamps.
+    QStringList log() const
+    {
+        auto *view = window->findChild<QDockWidget *>(QStringLiteral("debugMessageDock"))->findChild<QTextEdit *>();
+        const QString text = view->toPlainText();
+        QStringList lines;
+        if (text.isEmpty())
+            return lines;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            lines << line.mid(QStringLiteral("[hh:mm:ss]: ").size());
+        return lines;
+    }
+
+    QTabWidget *tabs() const { return window->centralWidget()->findChild<QTabWidget *>(); }
+    QStringList tabTitles() const
+    {
+        QStringList titles;
+        for (int i = 0; i < tabs()->count(); ++i)
+            titles << tabs()->tabText(i);
+        return titles;
+    }
+
+    // The status dock's link word for a device, empty while it has no row.
+    QString linkWord(const QString &device) const
+    {
+        auto *table = window->findChild<QDockWidget *>(QStringLiteral("statusViewDock"))->findChild<QTableView *>();
+        QAbstractItemModel *model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == device)
+                return model->index(row, 1).data().toString();
+        return QString();
+    }
+
+    QPointer<MainWindow> window = new MainWindow;
+};
+
+QString connectLine(int id, quint16 port)
+{
+    return QStringLiteral("Connect Success, Code：%1 Controller-IP：127.0.0.1  Port：%2").arg(id).arg(port);
+}
+} // namespace
+
+class TestConnecting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void idsAreChosenAndGivenOutAgain();
+    void refusedConnectChangesNothingVisible();
+    void doubleClickOpensOneTabAndFocusesIt();
+    void closingMiddleOfThreeTabs();
+    void lostLinkShowsAndComesBack();
+    void closeConnectWithoutControllerItemDoesNothing_data();
+    void closeConnectWithoutControllerItemDoesNothing();
+    void closingControllerKeepsItsTab();
+    void shutdownClosesNoController();
+
+private:
+    // Numbers of the simulator's connections that started after `from`, and
+    // whether any of them ended.
+    QStringList connectionsFrom(int from, bool *anyEnded);
+    int settledOutputSize()
+    {
+        simulator.waitForOutput("\x01", 300);
+        return simulator.output().size();
+    }
+    SimulatorProcess simulator;
+};
+
+void TestConnecting::initTestCase()
+{
+    QVERIFY2(simulator.start({QStringLiteral("--log-requests")}), simulator.output().constData());
+}
+
+void TestConnecting::cleanup()
+{
+    // The workbench leaves controllers open at exit; the next test starts
+    // from a library without open ids.
+    for (int id = 0; id < 8; ++id)
+        TQD2810_Close_Device(id);
+    if (!simulator.isRunning())
+        QVERIFY(simulator.restart({QStringLiteral("--log-requests")}));
+}
+
+QStringList TestConnecting::connectionsFrom(int from, bool *anyEnded)
+{
+    simulator.waitForOutput("\x01", 300);
+    const QString output = QString::fromLatin1(simulator.output().mid(from));
+    QStringList numbers;
+    *anyEnded = false;
+    auto matches = QRegularExpression(QStringLiteral("connection (\\d+) from")).globalMatch(output);
+    while (matches.hasNext()) {
+        numbers << matches.next().captured(1);
+        *anyEnded |= output.contains(QStringLiteral("connection %1 ended").arg(numbers.last()));
+    }
+    return numbers;
+}
+
+void TestConnecting::idsAreChosenAndGivenOutAgain()
+{
+    Workbench bench;
+    const quint16 port = simulator.port();
+    const QString suffix = QStringLiteral("-127.0.0.1-%1").arg(port);
+    auto items = [&](std::initializer_list<int> ids) {
+        QStringList texts;
+        for (int id : ids)
+            texts << QStringLiteral("TQD2810-%1").arg(id) + suffix;
+        return texts;
+    };
+
+    bench.connectTo(port);
+    QVERIFY(!Workbench::connectDialog()->isVisible());
+    bench.connectTo(port);
+    QCOMPARE(bench.controllerItems(), items({0, 1}));
+    QVERIFY(bench.topItem()->isExpanded());
+
+    bench.closeConnect(bench.controllerItem(1));  // the largest id is given out again
+    bench.connectTo(port);
+    QCOMPARE(bench.controllerItems(), items({0, 1}));
+
+    bench.closeConnect(bench.controllerItem(0));  // a smaller one is not
+    bench.connectTo(port);
+    QCOMPARE(bench.controllerItems(), items({1, 2}));
+
+    bench.closeConnect(bench.controllerItem(0));
+    bench.closeConnect(bench.controllerItem(0));
+    bench.connectTo(port);
+    QCOMPARE(bench.controllerItems(), items({0}));
+
+    // One line per connect and per close, in order.
+    const QString closed = QStringLiteral("Close Success");
+    QCOMPARE(bench.log(), (QStringList{connectLine(0, port), connectLine(1, port), closed, connectLine(1, port), closed,
+                                       connectLine(2, port), closed, closed, connectLine(0, port)}));
+    QVERIFY(bench.tabTitles().isEmpty());
+}
+
+void TestConnecting::refusedConnectChangesNothingVisible()
+{
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    const QStringList itemsBefore = bench.controllerItems();
+    const QStringList logBefore = bench.log();
+
+    TraceCapture trace;
+    bench.connectTo(closedPort());
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
+             QStringList{"connect fail"});
+    QCOMPARE(bench.controllerItems(), itemsBefore);
+    QCOMPARE(bench.log(), logBefore);
+    QCOMPARE(bench.tabs()->count(), 0);
+
+    // The refused attempt used no id: the next controller gets 1.
+    bench.connectTo(simulator.port());
+    QCOMPARE(bench.controllerItems().last(), QStringLiteral("TQD2810-1-127.0.0.1-%1").arg(simulator.port()));
+}
+
+void TestConnecting::doubleClickOpensOneTabAndFocusesIt()
+{
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    bench.connectTo(simulator.port());
+    const int logBefore = bench.log().size();
+
+    bench.doubleClick(bench.topItem());
+    QCOMPARE(bench.tabs()->count(), 0);
+
+    bench.doubleClick(bench.controllerItem(0));
+    bench.doubleClick(bench.controllerItem(1));
+    QCOMPARE(bench.tabTitles(), (QStringList{"TQD2810-0", "TQD2810-1"}));
+    QCOMPARE(bench.tabs()->currentIndex(), 0);
+
+    bench.tabs()->setCurrentIndex(1);
+    bench.doubleClick(bench.controllerItem(0));
+    QCOMPARE(bench.tabTitles(), (QStringList{"TQD2810-0", "TQD2810-1"}));
+    QCOMPARE(bench.tabs()->currentIndex(), 0);
+    QCOMPARE(bench.log().mid(logBefore),
+             (QStringList{"Open TQD2810-0Device Operater", "Open TQD2810-1Device Operater", "Device Operater Opened"}));
+}
+
+void TestConnecting::closingMiddleOfThreeTabs()
+{
+    Workbench bench;
+    for (int i = 0; i < 3; ++i) {
+        bench.connectTo(simulator.port());
+        bench.doubleClick(bench.controllerItem(i));
+    }
+    QPointer<QWidget> middle = bench.tabs()->widget(1);
+    auto *closeButton = bench.tabs()->tabBar()->tabButton(1, QTabBar::RightSide);
+    QVERIFY(closeButton);
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+    QCOMPARE(bench.tabTitles(), (QStringList{"TQD2810-0", "TQD2810-2"}));
+    QVERIFY(middle.isNull());
+    // The controller stays connected; its item stays in the tree.
+    QCOMPARE(bench.controllerItems().size(), 3);
+}
+
+void TestConnecting::lostLinkShowsAndComesBack()
+{
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    bench.doubleClick(bench.controllerItem(0));
+    const QString device = QStringLiteral("TQD2810-0");
+    QTRY_COMPARE(bench.linkWord(device), QStringLiteral("Connect"));
+
+    simulator.kill();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.linkWord(device), QStringLiteral("Disconnect"), 5000);
+    QVERIFY(simulator.restart({QStringLiteral("--log-requests")}));
+    QTRY_COMPARE_WITH_TIMEOUT(bench.linkWord(device), QStringLiteral("Connect"), 5000);
+}
+
+void TestConnecting::closeConnectWithoutControllerItemDoesNothing_data()
+{
+    QTest::addColumn<bool>("topItemCurrent");
+    QTest::newRow("top-level item current") << true;
+    QTest::newRow("nothing current") << false;
+}
+
+void TestConnecting::closeConnectWithoutControllerItemDoesNothing()
+{
+    QFETCH(bool, topItemCurrent);
+    Workbench bench;
+    const int outputBefore = settledOutputSize();
+    bench.connectTo(simulator.port());
+    const QStringList items = bench.controllerItems();
+    const QStringList log = bench.log();
+
+    TraceCapture trace;
+    bench.tree()->setCurrentItem(topItemCurrent ? bench.topItem() : nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(bench.window));
+    QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);  // "CloseConnect"
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),
+             QStringList{topItemCurrent ? "\"3Axis-Controller\"" : "\"\""});
+
+    QCOMPARE(bench.controllerItems(), items);
+    QCOMPARE(bench.log(), log);
+    machine_status record{};
+    QVERIFY(TQD2810_Get_Machine_Status(0, &record) > 0);
+    bool ended = true;
+    QCOMPARE(connectionsFrom(outputBefore, &ended).size(), 1);
+    QVERIFY(!ended);
+}
+
+void TestConnecting::closingControllerKeepsItsTab()
+{
+    Workbench bench;
+    const int outputBefore = settledOutputSize();
+    bench.connectTo(simulator.port());
+    bench.doubleClick(bench.controllerItem(0));
+    QTRY_COMPARE(bench.linkWord(QStringLiteral("TQD2810-0")), QStringLiteral("Connect"));
+    const int logBefore = bench.log().size();
+
+    TraceCapture trace;
+    bench.closeConnect(bench.controllerItem(0));
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),
+             (QStringList{QStringLiteral("\"TQD2810-0-127.0.0.1-%1\"").arg(simulator.port()), "close TQD2810 device"}));
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCloseDevice")), QStringList{"close device success"});
+    QCOMPARE(bench.log().mid(logBefore), QStringList{"Close Success"});
+    QVERIFY(bench.controllerItems().isEmpty());
+
+    QCOMPARE(bench.tabTitles(), QStringList{"TQD2810-0"});
+    QTRY_COMPARE(bench.linkWord(QStringLiteral("TQD2810-0")), QStringLiteral("Disconnect"));
+    bool ended = false;
+    QCOMPARE(connectionsFrom(outputBefore, &ended).size(), 1);
+    QVERIFY(ended);
+
+    // The id is given out again and finds its old tab.
+    bench.connectTo(simulator.port());
+    bench.doubleClick(bench.controllerItem(0));
+    QCOMPARE(bench.tabTitles(), QStringList{"TQD2810-0"});
+    QCOMPARE(bench.log().last(), QStringLiteral("Device Operater Opened"));
+    QTRY_COMPARE(bench.linkWord(QStringLiteral("TQD2810-0")), QStringLiteral("Connect"));
+}
+
+void TestConnecting::shutdownClosesNoController()
+{
+    const int outputBefore = settledOutputSize();
+    TraceCapture trace;
+    {
+        Workbench bench;
+        bench.connectTo(simulator.port());
+        bench.connectTo(simulator.port());
+        bench.doubleClick(bench.controllerItem(0));
+        QTRY_COMPARE(bench.linkWord(QStringLiteral("TQD2810-0")), QStringLiteral("Connect"));
+        trace.clear();
+    }
+    QCOMPARE(trace.texts(QStringLiteral("tqd2810.cpp"), QStringLiteral("~TQD2810")), QStringList{"2"});
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("~MainWindow")), QStringList{""});
+
+    machine_status record{};
+    QVERIFY(TQD2810_Get_Machine_Status(0, &record) > 0);
+    QVERIFY(TQD2810_Get_Machine_Status(1, &record) > 0);
+    QCOMPARE(TQD2810_Open_Device(0, "127.0.0.1", simulator.port()), int(TQD_ERR_ALREADY_OPEN));
+    QCOMPARE(TQD2810_Open_Device(1, "127.0.0.1", simulator.port()), int(TQD_ERR_ALREADY_OPEN));
+    bool ended = true;
+    QCOMPARE(connectionsFrom(outputBefore, &ended).size(), 2);
+    QVERIFY(!ended);
+}
+
+QTEST_MAIN(TestConnecting)
+#include "tst_connecting.moc"
