@@ -45,6 +45,7 @@ QStringList messageTexts(const QSignalSpy &spy)
 class TestCenterWidget : public QObject {
     Q_OBJECT
 private slots:
+    void signalsAndSlotsInOrder();
     void tabWidgetIsCreatedOnce();
     void openingTwiceFocusesTheTab();
     void newTabIsLastAndCurrentStays();
@@ -57,6 +58,17 @@ private slots:
     void statusRecordsReachViewsOfTheirId();
     void destructionDestroysViewsAndTabWidget();
 };
+
+void TestCenterWidget::signalsAndSlotsInOrder()
+{
+    const QMetaObject &meta = CenterWidget::staticMetaObject;
+    QStringList signatures;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        signatures << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(signatures, (QStringList{"debugMessage(QString,QColor)", "status(QString,int,int,int,int,int)",
+                                      "addDevice(QTreeWidgetItem*,int)", "removeTabFromTabWidget(int)",
+                                      "refreshTabMachinePara(int,machine_status)"}));
+}
 
 void TestCenterWidget::tabWidgetIsCreatedOnce()
 {

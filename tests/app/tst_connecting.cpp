@@ -131,6 +131,7 @@ private slots:
     void cleanup();
     void idsAreChosenAndGivenOutAgain();
     void refusedConnectChangesNothingVisible();
+    void fifteenCharacterAddressIsCarriedWhole();
     void doubleClickOpensOneTabAndFocusesIt();
     void closingMiddleOfThreeTabs();
     void lostLinkShowsAndComesBack();
@@ -236,6 +237,24 @@ void TestConnecting::refusedConnectChangesNothingVisible()
     // The refused attempt used no id: the next controller gets 1.
     bench.connectTo(simulator.port());
     QCOMPARE(bench.controllerItems().last(), QStringLiteral("TQD2810-1-127.0.0.1-%1").arg(simulator.port()));
+}
+
+void TestConnecting::fifteenCharacterAddressIsCarriedWhole()
+{
+    // The whole loopback range answers locally; this address fills the
+    // 15-byte field with no terminating zero.
+    const QString address = QStringLiteral("127.100.200.250");
+    SimulatorProcess wideSimulator;
+    QVERIFY2(wideSimulator.start({QStringLiteral("--listen"), address + QStringLiteral(":0")}),
+             wideSimulator.output().constData());
+
+    Workbench bench;
+    bench.connectTo(wideSimulator.port(), address);
+    const QString port = QString::number(wideSimulator.port());
+    QCOMPARE(bench.controllerItems(), QStringList{QStringLiteral("TQD2810-0-") + address + QLatin1Char('-') + port});
+    QCOMPARE(bench.log(), QStringList{QStringLiteral("Connect Success, Code：0 Controller-IP：") + address
+                                      + QStringLiteral("  Port：") + port});
+    QVERIFY(wideSimulator.waitForOutput("connection 1 from"));
 }
 
 void TestConnecting::doubleClickOpensOneTabAndFocusesIt()

@@ -58,6 +58,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void windowFrame();
+    void slotsInOrder();
     void menusInOrder();
     void menuActions_data();
     void menuActions();
@@ -92,6 +93,19 @@ void TestMainWindow::windowFrame()
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
+}
+
+void TestMainWindow::slotsInOrder()
+{
+    const QMetaObject &meta = MainWindow::staticMetaObject;
+    QStringList signatures;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        signatures << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(signatures, (QStringList{"slotOfRefreshDockQaction(bool)", "slotOfShowOrHideDeviceDock(bool)",
+                                      "slotOfShowOrHideDebugDock(bool)", "slotOfShowOrHideStatusDock(bool)",
+                                      "slotOfCreateNewDeviceConnect(CONNECT_DEVICE)", "slotOfCloseDevice(int,int)",
+                                      "slofOfCloseConnectDevice(bool)", "slotOfShowConnectDeviceDialog(bool)",
+                                      "changeLanguage(bool)"}));
 }
 
 void TestMainWindow::menusInOrder()
