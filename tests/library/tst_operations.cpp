@@ -88,10 +88,12 @@ private slots:
     {
         QFETCH(int, which);
         const CommandCase &c = kCommands[which];
-        const int from = m_controller.sim.output().size();
         QCOMPARE(c.call(id()), c.expected);
-        QVERIFY2(m_controller.sim.waitForOutput(QByteArray("request ") + c.logged + '\n', 3000, from),
-                 m_controller.sim.output().mid(from).constData());
+        // The simulator prints the line before it replies, so it is there
+        // as soon as the call has returned.
+        const QList<QByteArray> lines = m_controller.sim.requestLines();
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QByteArray(c.logged));
     }
 
     void jogMovesTheAxis()

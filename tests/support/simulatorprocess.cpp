@@ -81,8 +81,14 @@ bool SimulatorProcess::isRunning() const
 
 QByteArray SimulatorProcess::output() const
 {
-    if (m_process)
+    if (m_process) {
+        // Without a running event loop QProcess only reads its pipe when
+        // asked: take in everything the simulator has written so far, so a
+        // line printed before a reply is seen once that reply has arrived.
+        while (m_process->state() == QProcess::Running && m_process->waitForReadyRead(0)) {
+        }
         m_output += m_process->readAll();
+    }
     return m_output;
 }
 
