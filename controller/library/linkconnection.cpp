@@ -39,7 +39,8 @@ LinkConnection::~LinkConnection()
 
 int LinkConnection::open()
 {
-    std::lock_guard<std::timed_mutex> lock(mutex_);
+    gate_.enter();
+    const GatePass pass(gate_, true);
     const Deadline deadline(kOpenBudget);
     lastConnectAttempt_ = Clock::now();
     return connectAndGreet(deadline.capped(kOpenConnectBudget), deadline);
@@ -69,8 +70,8 @@ int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, m
                              std::vector<uint8_t> &reply)
 {
     const Deadline deadline(budget);
-    std::unique_lock<std::timed_mutex> lock(mutex_, std::defer_lock);
-    if (!lock.try_lock_until(deadline.at()))
+    const GatePass pass(gate_, gate_.enter(deadline));
+    if (!pass.entered())
         return TQD_ERR_TIMEOUT; // another thread's call on this id still runs
     if (closed_)
         return TQD_ERR_NOT_OPEN;
@@ -129,13 +130,10 @@ int LinkConnection::exchange(wire::Op op, const std::vector<uint8_t> &payload, c
     std::vector<uint8_t> body;
     for (;;) {
         while (rx_.next(h, body)) {
-            if (h.kind != wire::Reply) {
-                dropLink();
-                return TQD_ERR_PROTOCOL;
-            }
-            if (h.seq != request.seq)
-                continue; // the late reply of an earlier request that timed out
-            if (h.op != request.op || h.status > 0) {
+            const ReplyMatch match = matchReply(request, h);
+            if (match == ReplyMatch::Late)
+                continue;
+            if (match == ReplyMatch::OutOfStep) {
                 dropLink();
                 return TQD_ERR_PROTOCOL;
             }
@@ -167,7 +165,8 @@ void LinkConnection::dropLink()
 
 void LinkConnection::close()
 {
-    std::lock_guard<std::timed_mutex> lock(mutex_);
+    gate_.enter();
+    const GatePass pass(gate_, true);
     dropLink();
     closed_ = true;
 }

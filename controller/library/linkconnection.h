@@ -6,11 +6,11 @@
 #ifndef TQD_LIB_LINKCONNECTION_H
 #define TQD_LIB_LINKCONNECTION_H
 
+#include "callgate.h"
 #include "deadline.h"
 #include "wire.h"
 
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include <netinet/in.h>
@@ -53,7 +53,7 @@ private:
     void dropLink();
 
     const sockaddr_in address_;
-    std::timed_mutex mutex_;
+    CallGate gate_;
     int fd_ = -1;
     bool closed_ = false;
     uint16_t seq_ = 0;

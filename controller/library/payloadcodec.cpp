@@ -79,6 +79,17 @@ Payload encodeDownload(int kind, const std::string &name, const std::vector<uint
     return w.take();
 }
 
+ReplyMatch matchReply(const wire::Header &request, const wire::Header &received)
+{
+    if (received.kind != wire::Reply)
+        return ReplyMatch::OutOfStep;
+    if (received.seq != request.seq)
+        return ReplyMatch::Late;
+    if (received.op != request.op || received.status > 0)
+        return ReplyMatch::OutOfStep;
+    return ReplyMatch::Answer;
+}
+
 int decodeHello(const Payload &reply)
 {
     Reader r(reply);

@@ -5,6 +5,7 @@
 #define TQD_LIB_PAYLOADCODEC_H
 
 #include "tqd2810library.h"
+#include "wire.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,14 @@ Payload encodeArc2(int mask, float end1, float end2, float centre1, float centre
 Payload encodePara(const device_para &para);
 Payload encodeName(const std::string &name); // start-auto, delete-script
 Payload encodeDownload(int kind, const std::string &name, const std::vector<uint8_t> &data);
+
+// How a received frame stands to the request that waits for its reply.
+enum class ReplyMatch {
+    Answer,    // its reply: the status (and payload, when TQD_OK) is the result
+    Late,      // the reply to an earlier request that timed out: skip it
+    OutOfStep, // not a reply, another operation, or a positive status: drop the link
+};
+ReplyMatch matchReply(const wire::Header &request, const wire::Header &received);
 
 // Reply decoders: TQD_OK with the record filled, or TQD_ERR_PROTOCOL (the out
 // record is then untouched).
