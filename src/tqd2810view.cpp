@@ -68,8 +68,9 @@ void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 void TQD2810View::applyPageTitles()
 {
     const char *const titles[] = {"Single-JOG", "Interply", "IO&EXIO", "Para", "Auto", "RealtimeCurve", "About"};
+    // A tab text treats '&' as a shortcut marker; the titles show it literally.
     for (int page = 0; page < 7; ++page)
-        ui->tw->setTabText(page, QObject::tr(titles[page]));
+        ui->tw->setTabText(page, QObject::tr(titles[page]).replace(QLatin1Char('&'), QLatin1String("&&")));
     ui->tbCurve->setTabText(0, QObject::tr("SpeedCurve"));
     ui->tbCurve->setTabText(1, QObject::tr("PosCurve"));
 }

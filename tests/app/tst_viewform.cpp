@@ -120,7 +120,8 @@ void TestViewForm::freshViewDefaults()
     QCOMPARE(w.get<QTabWidget>("tbCurve")->currentIndex(), 0);
     QCOMPARE(w.get<QTabWidget>("programTab")->count(), 0);
 
-    const QStringList titles{"Single-JOG", "Interply", "IO&EXIO", "Para", "Auto", "RealtimeCurve", "About"};
+    // "&" is doubled so the tab shows it instead of taking it as a shortcut marker.
+    const QStringList titles{"Single-JOG", "Interply", "IO&&EXIO", "Para", "Auto", "RealtimeCurve", "About"};
     const QStringList pages{"jogTab", "interplyTab", "expandTab", "paraTab", "autoTab", "realtimecurveTab",
                             "aboutTab"};
     QCOMPARE(tw->count(), 7);
@@ -395,7 +396,7 @@ void TestViewForm::languageChangeReappliesTexts()
 
     auto *tw = w.get<QTabWidget>("tw");
     QCOMPARE(tw->tabText(0), QString("Q:Single-JOG"));
-    QCOMPARE(tw->tabText(2), QString("Q:IO&EXIO"));
+    QCOMPARE(tw->tabText(2), QString("Q:IO&&EXIO"));
     QCOMPARE(tw->tabText(6), QString("Q:About"));
     QCOMPARE(w.get<QTabWidget>("tbCurve")->tabText(1), QString("Q:PosCurve"));
     QCOMPARE(w.get<QLabel>("label")->text(), QString("V:X Pos:"));
