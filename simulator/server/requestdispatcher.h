@@ -42,10 +42,33 @@ public:
     const std::map<uint16_t, uint64_t> &counts() const { return counts_; }
 
 private:
-    Reply dispatch(uint16_t op, const std::vector<uint8_t> &payload);
-    // Logs the request, then applies a refusal; true when the controller may
-    // carry it out.
-    bool admit(uint16_t op, const std::string &logLine, Reply &reply);
+    // A request whose payload has been read: admit() ends its decoding.
+    struct Decoded;
+    using Handler = Reply (RequestDispatcher::*)(Decoded &);
+
+    static Handler handlerOf(uint16_t op);
+    // True when the payload was read exactly and the request may be carried
+    // out; otherwise reply holds the answer (malformed or refused). Logs a
+    // well-formed request unless it is a status poll or a greeting.
+    bool admit(Decoded &request, const std::string &logLine, Reply &reply);
+
+    Reply hello(Decoded &request);
+    Reply getStatus(Decoded &request);
+    Reply getPara(Decoded &request);
+    Reply setPara(Decoded &request);
+    Reply getVersion(Decoded &request);
+    Reply jog(Decoded &request);
+    Reply home(Decoded &request);
+    Reply stop(Decoded &request);
+    Reply pauseOrResume(Decoded &request);
+    Reply setOutput(Decoded &request);
+    Reply line2(Decoded &request);
+    Reply line3(Decoded &request);
+    Reply arc2(Decoded &request);
+    Reply download(Decoded &request);
+    Reply startOrDelete(Decoded &request);
+    Reply stopAuto(Decoded &request);
+    Reply checkAxisStop(Decoded &request);
 
     ControllerCore &core_;
     std::map<uint16_t, int32_t> refusals_;
