@@ -1,6 +1,7 @@
 // Status poll round trip: TQD2810_Get_Machine_Status against a simulator,
 // next to a raw loopback TCP request/response of the same sizes (a 16-byte
-// request, a 16 + 660-byte reply) between two plain blocking sockets.
+// request, a 16 + 660-byte reply) between two plain blocking sockets of two
+// processes.
 // Goal: the poll costs at most twice the raw round trip.
 //
 //   bench_status_poll [rounds]
@@ -14,13 +15,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
+#include <functional>
 #include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -48,22 +50,31 @@ Stats summarise(std::vector<double> us)
     return s;
 }
 
-template <typename F>
-std::vector<double> measure(int rounds, F &&roundTrip)
+using RoundTrip = std::function<bool()>;
+
+// Times both round trips in alternating batches, so that both meet the same
+// load of the machine (other processes come and go while it runs).
+void measure(int rounds, const RoundTrip &first, const RoundTrip &second, std::vector<double> &firstUs,
+             std::vector<double> &secondUs)
 {
-    for (int i = 0; i < rounds / 10; ++i) // warm up
-        roundTrip();
-    std::vector<double> us;
-    us.reserve(std::size_t(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        const auto t0 = Clock::now();
-        if (!roundTrip()) {
-            std::fprintf(stderr, "round trip %d failed\n", i);
-            std::exit(1);
+    constexpr int kBatch = 50;
+    const auto timeBatch = [](const RoundTrip &roundTrip, int n, std::vector<double> *out) {
+        for (int i = 0; i < n; ++i) {
+            const auto t0 = Clock::now();
+            if (!roundTrip()) {
+                std::fprintf(stderr, "a round trip failed\n");
+                std::exit(1);
+            }
+            if (out)
+                out->push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
-        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    };
+    timeBatch(first, rounds / 10, nullptr); // warm up
+    timeBatch(second, rounds / 10, nullptr);
+    for (int done = 0; done < rounds; done += kBatch) {
+        timeBatch(first, kBatch, &firstUs);
+        timeBatch(second, kBatch, &secondUs);
     }
-    return us;
 }
 
 bool readExactly(int fd, char *buf, std::size_t n)
@@ -84,30 +95,36 @@ void noDelay(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-// The raw pair: a server thread answering every 16-byte request with the
-// reply's bytes, and a client socket.
+// The raw pair: a server process answering every 16-byte request with the
+// reply's bytes, and a client socket. The server is a process of its own,
+// like the simulator: a server thread in the benchmark's process would save
+// the switch of address space on every wake-up, which the poll cannot.
 class RawLoopback {
 public:
     bool start()
     {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof addr;
-        if (::bind(listener_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(listener_, 1) != 0
-            || ::getsockname(listener_, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        if (::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(listener, 1) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
             return false;
-        server_ = std::thread([this] {
-            const int fd = ::accept(listener_, nullptr, nullptr);
+        const std::vector<char> reply(kReplyBytes, 'r');
+        server_ = ::fork();
+        if (server_ == 0) {
+            const int fd = ::accept(listener, nullptr, nullptr);
             noDelay(fd);
             char request[kRequestBytes];
-            std::vector<char> reply(kReplyBytes, 'r');
             while (readExactly(fd, request, sizeof request))
                 if (::send(fd, reply.data(), reply.size(), 0) != ssize_t(reply.size()))
                     break;
-            ::close(fd);
-        });
+            ::_exit(0);
+        }
+        ::close(listener);
+        if (server_ < 0)
+            return false;
         client_ = ::socket(AF_INET, SOCK_STREAM, 0);
         noDelay(client_);
         return ::connect(client_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
@@ -123,16 +140,14 @@ public:
 
     ~RawLoopback()
     {
-        ::close(client_);
-        if (server_.joinable())
-            server_.join();
-        ::close(listener_);
+        ::close(client_); // the server sees the end of the stream and exits
+        if (server_ > 0)
+            ::waitpid(server_, nullptr, 0);
     }
 
 private:
-    int listener_ = -1;
     int client_ = -1;
-    std::thread server_;
+    pid_t server_ = -1;
 };
 
 void print(const char *what, const Stats &s)
@@ -144,6 +159,13 @@ void print(const char *what, const Stats &s)
 
 int main(int argc, char *argv[])
 {
+    // Fork the raw server while the process still has a single thread.
+    RawLoopback raw;
+    if (!raw.start()) {
+        std::fprintf(stderr, "could not set up the raw loopback pair\n");
+        return 1;
+    }
+
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(100, atoi(argv[1])) : 5000;
 
@@ -166,20 +188,19 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const Stats poll = summarise(measure(rounds, [] {
-        machine_status status;
-        return TQD2810_Get_Machine_Status(0, &status) == 1;
-    }));
+    std::vector<double> pollUs, rawUs;
+    measure(
+        rounds,
+        [] {
+            machine_status status;
+            return TQD2810_Get_Machine_Status(0, &status) == 1;
+        },
+        [&raw] { return raw.roundTrip(); }, pollUs, rawUs);
     TQD2810_Close_Device(0);
     sim.kill();
     sim.waitForFinished(3000);
-
-    RawLoopback raw;
-    if (!raw.start()) {
-        std::fprintf(stderr, "could not set up the raw loopback pair\n");
-        return 1;
-    }
-    const Stats rawStats = summarise(measure(rounds, [&raw] { return raw.roundTrip(); }));
+    const Stats poll = summarise(pollUs);
+    const Stats rawStats = summarise(rawUs);
 
     std::printf("%d round trips each, %zu-byte request, %zu-byte reply\n", rounds, kRequestBytes, kReplyBytes);
     print("TQD2810_Get_Machine_Status", poll);

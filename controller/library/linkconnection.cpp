@@ -24,10 +24,6 @@ int linkError(IoResult r)
     return TQD_ERR_LINK_LOST;
 }
 
-// Bounds the reading of stale bytes before a request, so that a peer that
-// floods the link cannot hold a call.
-constexpr int kMaxStaleChunks = 32;
-
 } // namespace
 
 LinkConnection::LinkConnection(const sockaddr_in &address) : address_(address) {}
@@ -83,29 +79,7 @@ int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, m
         if (connectAndGreet(deadline.capped(kReconnectConnectBudget), deadline) != TQD_OK)
             return TQD_ERR_LINK_LOST;
     }
-    if (!discardLateReplies()) {
-        dropLink();
-        return TQD_ERR_LINK_LOST;
-    }
     return exchange(op, payload, deadline, reply);
-}
-
-bool LinkConnection::discardLateReplies()
-{
-    wire::Header h;
-    std::vector<uint8_t> late;
-    for (int i = 0; i < kMaxStaleChunks; ++i) {
-        const IoResult r = receivePending(fd_, rx_);
-        while (rx_.next(h, late)) {
-        }
-        if (rx_.failed())
-            return false;
-        if (r == IoResult::Timeout)
-            return true;
-        if (r != IoResult::Ok)
-            return false;
-    }
-    return true;
 }
 
 int LinkConnection::exchange(wire::Op op, const std::vector<uint8_t> &payload, const Deadline &deadline,

@@ -47,9 +47,6 @@ private:
     int connectAndGreet(const Deadline &connectDeadline, const Deadline &deadline);
     int exchange(wire::Op op, const std::vector<uint8_t> &payload, const Deadline &deadline,
                  std::vector<uint8_t> &reply);
-    // Takes in what arrived since the last call; replies to earlier requests
-    // that timed out are discarded here. False when the link is gone.
-    bool discardLateReplies();
     void dropLink();
 
     const sockaddr_in address_;

@@ -128,16 +128,6 @@ IoResult receiveInto(int fd, wire::FrameAssembler &rx, const Deadline &deadline)
     }
 }
 
-IoResult receivePending(int fd, wire::FrameAssembler &rx)
-{
-    const int revents = waitFor(fd, POLLIN, 0);
-    if (revents == 0)
-        return IoResult::Timeout;
-    if (revents < 0)
-        return IoResult::Failed;
-    return readOnce(fd, rx);
-}
-
 void closeSocket(int fd)
 {
     if (fd >= 0)

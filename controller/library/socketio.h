@@ -35,10 +35,6 @@ IoResult sendAll(int fd, const uint8_t *data, std::size_t n, const Deadline &dea
 // to the assembler.
 IoResult receiveInto(int fd, wire::FrameAssembler &rx, const Deadline &deadline);
 
-// Feeds one chunk of what is already waiting on the socket to the assembler
-// without blocking: Ok when bytes came, Timeout when nothing was waiting.
-IoResult receivePending(int fd, wire::FrameAssembler &rx);
-
 void closeSocket(int fd);
 
 } // namespace tqd::lib

@@ -96,6 +96,9 @@ void ClientSession::send(QByteArray frame, bool thenClose)
         if (socket_->state() != QAbstractSocket::ConnectedState)
             return;
         socket_->write(frame);
+        // Send now rather than on the next pass of the event loop: the
+        // client is waiting for exactly this reply.
+        socket_->flush();
         if (thenClose)
             socket_->disconnectFromHost();
         else if (socket_->bytesToWrite() > kMaxUnsentBytes)

@@ -19,6 +19,11 @@
 
 int main(int argc, char *argv[])
 {
+    // Qt's own poll-based event dispatcher: the glib one signals itself with
+    // an extra system call whenever a socket notifier changes, that is on
+    // every reply, which shows in the round trip of a status poll.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tqd2810-sim"));
 

@@ -3,6 +3,21 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
+namespace {
+
+// The simulator dies with the test: a test that crashes or is killed by a
+// time-out must not leave simulators behind.
+class SimulatorChild : public QProcess {
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
+
+} // namespace
+
 SimulatorProcess::SimulatorProcess() = default;
 
 SimulatorProcess::~SimulatorProcess()
@@ -14,7 +29,7 @@ bool SimulatorProcess::start(const QStringList &extraArgs, quint16 port)
 {
     kill();
     m_output.clear();
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<SimulatorChild>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
                      QStringLiteral("--state"), m_stateDir.path()};
