@@ -17,7 +17,7 @@ class ConnectDevice;
 enum { DEVICE_TYPE_TQD2810 = 4099 };
 
 // Size of the address field of both records. A 15-character address
-// ("255.255.255.255") fills it with no terminating zero.
+// (such as "127.100.200.250") fills it with no terminating zero.
 enum { DEVICE_IP_BYTES = 15 };
 
 // A connection request, as the dialog emits it.
