@@ -11,6 +11,19 @@ namespace {
 
 const Profile kDefaultProfile{10, 100, 100};
 
+bool startsPath(uint16_t code)
+{
+    switch (static_cast<Command>(code)) {
+    case Command::Start2LineInter:
+    case Command::Start3LineInter:
+    case Command::Start2ArcCw:
+    case Command::Start2ArcCcw:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string hex4(uint16_t code)
 {
     char text[8];
@@ -68,6 +81,7 @@ ProgramInterpreter::Flow ProgramInterpreter::fail(const std::string &reason)
 void ProgramInterpreter::run(double now)
 {
     now_ = now;
+    pathPlanned_ = false;
     for (int budget = kRowsPerStep; running_ && budget > 0; --budget) {
         if (wait_ != WaitKind::None) {
             if (!waitOver())
@@ -88,6 +102,8 @@ void ProgramInterpreter::run(double now)
         case Flow::Waiting:
         case Flow::Ended:
             break;
+        case Flow::Yield:
+            return;
         }
     }
 }
@@ -247,6 +263,15 @@ ProgramInterpreter::Flow ProgramInterpreter::execute(const ProgramRecord &r, dou
 {
     int axis = 0;
     bool level = false;
+    // Planning a line or an arc checks the whole path against the soft limits
+    // and costs far more than any other row: one per step, so that a loop
+    // that starts paths and stops them at once cannot starve the controller
+    // within the row budget.
+    if (startsPath(r.code)) {
+        if (pathPlanned_)
+            return Flow::Yield;
+        pathPlanned_ = true;
+    }
     switch (static_cast<Command>(r.code)) {
     case Command::None:
         return Flow::Next;

@@ -1,10 +1,11 @@
 // Runs a compiled program against the motion engine and the local I/O.
 //
 // The interpreter executes rows until one waits (for axes, for time), the
-// program ends, or the row budget of one step is spent, so a program that
-// loops without waiting cannot starve the controller. An error (unknown
-// command, row target outside the program, number out of range, motion the
-// engine refuses) ends the program and brings every axis to a controlled stop.
+// program ends, or the budget of one step is spent (a number of rows, and one
+// line or arc to plan), so a program that loops without waiting cannot starve
+// the controller. An error (unknown command, row target outside the program,
+// number out of range, motion the engine refuses) ends the program and brings
+// every axis to a controlled stop.
 #ifndef SIM_PROGRAMINTERPRETER_H
 #define SIM_PROGRAMINTERPRETER_H
 
@@ -41,7 +42,8 @@ public:
     void run(double now);
 
 private:
-    enum class Flow { Next, Jumped, Waiting, Ended };
+    // Yield: the row has not run yet; it runs at the next step.
+    enum class Flow { Next, Jumped, Waiting, Yield, Ended };
     enum class WaitKind { None, Until, AxesDone, AxesHomed, AllDone };
 
     Flow execute(const ProgramRecord &r, double now);
@@ -70,6 +72,7 @@ private:
     double waitUntil_ = 0;
     double now_ = 0;
     int waitAxes_ = 0;
+    bool pathPlanned_ = false; // a line or arc was started in this step
 
     // Motion profiles the Set ... Para commands choose; reset at each start.
     Profile single_[kAxes];

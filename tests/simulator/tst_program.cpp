@@ -130,6 +130,28 @@ private slots:
         QVERIFY(r.core.output(3));
     }
 
+    void aLoopOfPathStartsPlansOnePathPerStep()
+    {
+        // Each pass starts a line and stops it before it moves, so the row
+        // budget alone would let one step plan hundreds of paths.
+        Runner r;
+        ProgramWriter p;
+        p.row(test::Start2LineInter, {3, 500, 500})
+            .row(test::StopRun, {1, 1, 0})
+            .row(test::Cycle, {0, 49}) // 50 lines in all
+            .row(test::LocalOutputOp, {0, 1});
+        QCOMPARE(r.start(p), int(TQD_OK));
+        r.core.advance(0.010);
+        QVERIFY(r.core.programRunning());
+        QVERIFY(!r.core.output(0));
+        const double elapsed = 0.010 + r.runToEnd();
+        QVERIFY2(std::fabs(elapsed - 0.050) <= 0.002, qPrintable(QString::number(elapsed)));
+        QVERIFY(r.core.output(0));
+        QVERIFY(r.core.lastProgramError().empty());
+        QCOMPARE(r.pos(0), 0.0);
+        QCOMPARE(r.pos(1), 0.0);
+    }
+
     void stoppingMidMove()
     {
         Runner r;
