@@ -2,8 +2,12 @@
 // axes in real time: the live fields follow the motion the buttons start.
 #include "viewfixture.h"
 
+#include "statusview.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -121,10 +125,20 @@ void TestViewMotion::homingEndsAtZeroWithHomeDone()
     QVERIFY(lastStatus(3) & TQD_AXIS_NOT_HOMED);
     QVERIFY(!(lastStatus(3) & TQD_AXIS_HOME_DONE));
 
+    // The status dock turns the view's summaries into words.
+    StatusView statusDock;
+    statusDock.getDockWidget();
+    statusDock.initDockWidget();
+    connect(f->view.get(), &TQD2810View::status, &statusDock, &StatusView::addInfo);
+    auto *table = statusDock.getDockWidget()->findChild<QTableView *>();
+    QVERIFY(table);
+    const auto xHomeWord = [table] { return table->model()->index(0, 6).data().toString(); };
+
     setFields({"leXHomeSpeed=2000", "leXHomeAccDec=20000", "leXHomeFall=5", "leXHomeDir=1"});
     f->button("pbXHomeStart")->click();
     QTRY_VERIFY_WITH_TIMEOUT(lastStatus(3) & TQD_AXIS_HOME_DONE, Slow);
     QCOMPARE(f->text("leXRealPos"), QString("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(xHomeWord(), QString("Home Done"), Slow);
     QVERIFY(!(lastStatus(3) & (TQD_AXIS_HOMING | TQD_AXIS_NOT_HOMED)));
     QVERIFY(!(lastStatus(4) & TQD_AXIS_HOME_DONE));
 }
