@@ -5,7 +5,8 @@
 //
 // Checked: the loader accepts exactly the well-sized files and reads every
 // record as written; the store agrees; a running program is shown in the
-// status, refuses manual motion and its own deletion, and stops on request.
+// status, refuses manual motion and its own deletion, and stops on request;
+// after its end no standing axis starts to move.
 #include "controllercore.h"
 #include "fuzzcheck.h"
 #include "programformat.h"
@@ -55,6 +56,19 @@ bool allAxesStopped(const sim::ControllerCore &core)
         if (core.checkAxisStopped(axis) != 1)
             return false;
     return true;
+}
+
+// Once the program has ended, nothing may set a standing axis moving again.
+void checkNothingStarts(sim::ControllerCore &core)
+{
+    bool standing[3];
+    for (int axis = 0; axis < 3; ++axis)
+        standing[axis] = core.checkAxisStopped(axis) == 1;
+    core.advance(0.5);
+    for (int axis = 0; axis < 3; ++axis)
+        if (standing[axis])
+            FUZZ_CHECK(core.checkAxisStopped(axis) == 1);
+    checkController(core);
 }
 
 } // namespace
@@ -107,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         FUZZ_CHECK(core.lastProgramError().empty());
         checkController(core);
     }
+    checkNothingStarts(core);
     FUZZ_CHECK(core.deleteProgram(kName) == TQD_OK);
     return 0;
 }

@@ -5,10 +5,12 @@
 // milliseconds (modulo 1024), so that moves and downloaded programs run
 // while later requests arrive.
 //
-// Checked: every reply has the layout its operation promises, request log
-// lines stay single lines, and the controller's status stays well-formed.
+// Checked: the library reads every successful reply as its operation's
+// reply, request log lines stay single lines, and the controller's status
+// stays well-formed.
 #include "controllercore.h"
 #include "fuzzcheck.h"
+#include "payloadcodec.h"
 #include "requestdispatcher.h"
 #include "statuscheck.h"
 #include "tqd2810library.h"
@@ -24,38 +26,51 @@ namespace {
 
 using tqd::wire::Op;
 
-// Payload length of a successful reply, or -1 when any length is wrong.
-int replyLength(uint16_t op)
+// What the library makes of the reply, as its operation's decoder reads it.
+int libraryVerdict(uint16_t op, const std::vector<uint8_t> &payload)
 {
     switch (static_cast<Op>(op)) {
-    case Op::Hello: return 1;
-    case Op::GetStatus: return sizeof(machine_status);
-    case Op::GetPara: return sizeof(device_para);
-    case Op::GetVersion: return sizeof(version_info);
-    case Op::CheckAxisStop: return 4;
-    default: return 0;
+    case Op::Hello: return tqd::lib::decodeHello(payload);
+    case Op::GetStatus: {
+        machine_status s;
+        return tqd::lib::decodeStatus(payload, s);
+    }
+    case Op::GetPara: {
+        device_para p;
+        return tqd::lib::decodePara(payload, p);
+    }
+    case Op::GetVersion: {
+        version_info v;
+        return tqd::lib::decodeVersion(payload, v);
+    }
+    case Op::CheckAxisStop: {
+        const int stopped = tqd::lib::decodeAxisStopped(payload);
+        return stopped == 0 || stopped == 1 ? TQD_OK : stopped;
+    }
+    default: return tqd::lib::decodeEmpty(payload);
     }
 }
 
-void checkReply(uint16_t op, const sim::Reply &reply)
+void checkReply(const tqd::wire::Header &request, const sim::Reply &reply)
 {
     // No refusals are configured: every status comes from the controller.
     FUZZ_CHECK(reply.status <= 0);
-    if (tqd::wire::opName(op).empty())
+    if (tqd::wire::opName(request.op).empty())
         FUZZ_CHECK(reply.status == TQD_ERR_UNKNOWN_OPERATION);
     if (reply.status != TQD_OK) {
         FUZZ_CHECK(reply.payload.empty());
         return;
     }
-    FUZZ_CHECK(static_cast<int>(reply.payload.size()) == replyLength(op));
-    if (op == static_cast<uint16_t>(Op::GetStatus)) {
+    // The library accepts the reply frame as the answer and can read it.
+    tqd::wire::Header answer = request;
+    answer.kind = tqd::wire::Reply;
+    answer.status = reply.status;
+    FUZZ_CHECK(tqd::lib::matchReply(request, answer) == tqd::lib::ReplyMatch::Answer);
+    FUZZ_CHECK(libraryVerdict(request.op, reply.payload) == TQD_OK);
+    if (request.op == static_cast<uint16_t>(Op::GetStatus)) {
         machine_status s;
         std::memcpy(&s, reply.payload.data(), sizeof s);
         checkStatusRecord(s);
-    } else if (op == static_cast<uint16_t>(Op::CheckAxisStop)) {
-        tqd::wire::Reader r(reply.payload);
-        const int32_t stopped = r.i32();
-        FUZZ_CHECK(stopped == 0 || stopped == 1);
     }
 }
 
@@ -91,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         // A session answers frames of the wrong kind itself.
         if (header.kind != tqd::wire::Request)
             continue;
-        checkReply(header.op, dispatcher.handle(header.op, payload));
+        checkReply(header, dispatcher.handle(header.op, payload));
         core.advance((header.seq % 1024) / 1000.0);
         checkController(core);
     }

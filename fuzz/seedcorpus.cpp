@@ -130,8 +130,14 @@ std::vector<std::pair<std::string, Bytes>> programSeeds()
                                              .row(0x0202, {i(2), f(5), f(10), f(10)})
                                              .row(0x0209, {i(1), i(1), i(1)})
                                              .bytes());
-    // A loop without waits: the row budget per step must keep it in check.
+    // Loops without waits: the row budget per step must keep them in check,
+    // also when every pass plans a line that is stopped before it moves.
     seeds.emplace_back("busy_loop", Program().row(0x0000).row(0x0303, {i(0)}).bytes());
+    seeds.emplace_back("path_start_loop", Program()
+                                              .row(0x0203, {i(3), f(500), f(500)})
+                                              .row(0x0208, {i(1), i(1), i(0)})
+                                              .row(0x0303, {i(0)})
+                                              .bytes());
     // Each error ends the program at its row.
     seeds.emplace_back("error_unknown_code", Program().row(0x0401, {i(3), i(1)}).row(0x0999).bytes());
     seeds.emplace_back("error_jump_outside", Program().row(0x0303, {i(5)}).bytes());
@@ -244,6 +250,25 @@ std::vector<std::pair<std::string, Bytes>> requestSeeds()
                                               .add(Op::GetVersion)
                                               .add(Op::Download, encodeDownload(TQD_FILE_FIRMWARE, "", {'T', 'Q', 'F', 'W'}))
                                               .bytes());
+    // With the soft limits opened wide, a program that plans a huge circle
+    // and stops it at once, over and over.
+    device_para wide = para;
+    for (int a = 0; a < 3; ++a) {
+        wide.soft_limit_max[a] = 2000000000;
+        wide.soft_limit_min[a] = -2000000000;
+    }
+    const Bytes circles = Program()
+                              .row(0x0102, {i(3), f(100), f(1000), f(1000)})
+                              .row(0x020B, {f(0), f(0), f(500000), f(0)})
+                              .row(0x0208, {i(1), i(1), i(0)})
+                              .row(0x0303, {i(0)})
+                              .bytes();
+    seeds.emplace_back("wide_limits_circle_loop", Stream()
+                                                      .add(Op::SetPara, encodePara(wide))
+                                                      .add(Op::Download, encodeDownload(TQD_FILE_PROGRAM, "c", circles))
+                                                      .add(Op::StartAuto, encodeName("c"), 10)
+                                                      .add(Op::GetStatus)
+                                                      .bytes());
     // Requests the controller must refuse without acting on them.
     Bytes declaresMore = encodeDownload(TQD_FILE_PROGRAM, "a", Bytes(20, 0));
     declaresMore[3] = 40; // declared size beyond the bytes sent

@@ -27,6 +27,7 @@ inline void checkStatusRecord(const machine_status &s)
     FUZZ_CHECK(s.machine_run_status == TQD_RUN_MANUAL || s.machine_run_status == TQD_RUN_AUTO);
     FUZZ_CHECK((s.input_status & ~0xFu) == 0);
     FUZZ_CHECK((s.limit_n_status & ~0x7u) == 0 && (s.limit_p_status & ~0x7u) == 0);
+    FUZZ_CHECK((s.limit_n_status & s.limit_p_status) == 0); // the switches are far apart
     for (const auto &name : s.file_name)
         FUZZ_CHECK(std::memchr(name, '\0', sizeof name) != nullptr);
 }
