@@ -124,7 +124,26 @@ int MotionEngine::line(int axisMask, const Point3 &end, const Profile &profile)
     for (int axis = 0; axis < kAxes; ++axis)
         if (((axisMask >> axis) & 1) && axes_[axis].owner != Owner::None)
             return TQD_ERR_REFUSED;
-    MotionPath path = MotionPath::line(positions(), end, axisMask);
+    return startPath(MotionPath::line(positions(), end, axisMask), profile);
+}
+
+int MotionEngine::arc(const ArcRequest &request, const Profile &profile)
+{
+    if (!validAxis(request.axis1) || !validAxis(request.axis2) || request.axis1 >= request.axis2
+        || !isValidProfile(profile))
+        return TQD_ERR_BAD_ARGUMENT;
+    MotionPath path;
+    if (!MotionPath::arc(positions(), request, path))
+        return TQD_ERR_BAD_ARGUMENT;
+    if (path_.active || axes_[request.axis1].owner != Owner::None || axes_[request.axis2].owner != Owner::None)
+        return TQD_ERR_REFUSED;
+    return startPath(path, profile);
+}
+
+int MotionEngine::startPath(const MotionPath &path, const Profile &profile)
+{
+    // Soft limits bound the path where it first reaches one; an axis already
+    // outside its range may come back but not go further out.
     Point3 low, high;
     for (int axis = 0; axis < kAxes; ++axis) {
         low[axis] = std::min(axes_[axis].softLow, axes_[axis].pos);
@@ -143,36 +162,6 @@ int MotionEngine::line(int axisMask, const Point3 &end, const Profile &profile)
             axes_[axis].paused = false;
             axes_[axis].stopping = false;
         }
-    return TQD_OK;
-}
-
-int MotionEngine::arc(const ArcRequest &request, const Profile &profile)
-{
-    if (!validAxis(request.axis1) || !validAxis(request.axis2) || request.axis1 >= request.axis2
-        || !isValidProfile(profile))
-        return TQD_ERR_BAD_ARGUMENT;
-    MotionPath path;
-    if (!MotionPath::arc(positions(), request, path))
-        return TQD_ERR_BAD_ARGUMENT;
-    if (path_.active || axes_[request.axis1].owner != Owner::None || axes_[request.axis2].owner != Owner::None)
-        return TQD_ERR_REFUSED;
-    Point3 low, high;
-    for (int axis = 0; axis < kAxes; ++axis) {
-        low[axis] = std::min(axes_[axis].softLow, axes_[axis].pos);
-        high[axis] = std::max(axes_[axis].softHigh, axes_[axis].pos);
-    }
-    const double length = distanceWithin(path, low, high);
-    if (length <= 1e-9)
-        return TQD_OK; // already at the end, or at a soft limit in the way
-    path_ = PathMove{};
-    path_.active = true;
-    path_.path = path;
-    path_.follower = ProfileFollower(0, 0, length, profile);
-    for (int axis : {request.axis1, request.axis2}) {
-        axes_[axis].owner = Owner::Path;
-        axes_[axis].paused = false;
-        axes_[axis].stopping = false;
-    }
     return TQD_OK;
 }
 

@@ -101,6 +101,8 @@ private:
     double positiveSwitch(int axis) const { return kTravel - axes_[axis].offset; }
     double clampToSoftLimits(int axis, double target) const;
 
+    // Takes the path's axes and starts it, bounded by the soft limits.
+    int startPath(const MotionPath &path, const Profile &profile);
     void stepAxis(int axis, double dt);
     void stepPath(double dt);
     void hitLimit(int axis);
