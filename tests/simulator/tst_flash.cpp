@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -279,6 +281,47 @@ private slots:
         QCOMPARE(f.core->updateFirmware(makeFirmwareImage(101, {1})), int(TQD_OK));
         QCOMPARE(f.core->firmwareVersion(), 101u);
     }
+
+#ifdef TQD_MKFIRMWARE_PATH
+    // The image maker's output, with and without a payload file, is an image
+    // the controller installs; a bad version text writes nothing.
+    void imageMakerWritesImagesTheControllerAccepts()
+    {
+        Fixture f;
+        const QString out = f.root.path() + "/fw.bin";
+        const QString payloadFile = f.root.path() + "/payload";
+        QFile payload(payloadFile);
+        QVERIFY(payload.open(QIODevice::WriteOnly));
+        payload.write(QByteArray(3000, 'p'));
+        payload.close();
+
+        const auto make = [&](const QStringList &args) {
+            QProcess tool;
+            tool.start(QStringLiteral(TQD_MKFIRMWARE_PATH), args);
+            return tool.waitForFinished(10000) ? tool.exitCode() : -1;
+        };
+        const auto install = [&] {
+            QFile image(out);
+            if (!image.open(QIODevice::ReadOnly))
+                return int(TQD_ERR_FILE_UNREADABLE);
+            const QByteArray bytes = image.readAll();
+            return f.core->updateFirmware(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        };
+
+        QCOMPARE(make({out, "4242"}), 0);
+        QCOMPARE(install(), int(TQD_OK));
+        QCOMPARE(f.core->firmwareVersion(), 4242u);
+
+        QCOMPARE(make({out, "4243", payloadFile}), 0);
+        QCOMPARE(QFileInfo(out).size(), qint64(16 + 3000));
+        QCOMPARE(install(), int(TQD_OK));
+        QCOMPARE(f.core->firmwareVersion(), 4243u);
+
+        QFile::remove(out);
+        QCOMPARE(make({out, "-1"}), 2);
+        QVERIFY(!QFile::exists(out));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestFlash)
