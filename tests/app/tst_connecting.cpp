@@ -23,13 +23,6 @@
 namespace {
 const QString mainWindowSource = QStringLiteral("mainwindow.cpp");
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
-
 // The main window as an operator sees it.
 class Workbench {
 public:
@@ -227,7 +220,7 @@ void TestConnecting::refusedConnectChangesNothingVisible()
     const QStringList logBefore = bench.log();
 
     TraceCapture trace;
-    bench.connectTo(closedPort());
+    bench.connectTo(closedLoopbackPort());
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
              QStringList{"connect fail"});
     QCOMPARE(bench.controllerItems(), itemsBefore);

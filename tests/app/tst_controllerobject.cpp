@@ -12,13 +12,6 @@
 namespace {
 const QString source = QStringLiteral("tqd2810.cpp");
 
-// A loopback port on which nothing listens.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 } // namespace
 
 class TestControllerObject : public QObject {
@@ -99,7 +92,7 @@ void TestControllerObject::refusedOpenChangesNothing()
     TQD2810 controller;
     QCOMPARE(open(controller, 0), 0);
     TraceCapture trace;
-    QVERIFY(controller.open(1, "127.0.0.1", closedPort()) != 0);
+    QVERIFY(controller.open(1, "127.0.0.1", closedLoopbackPort()) != 0);
     QVERIFY(open(controller, 0) != 0);  // id 0 is open already
     QVERIFY(controller.open(2, "not an address", simulator.port()) != 0);
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});

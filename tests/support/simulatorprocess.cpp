@@ -1,6 +1,7 @@
 #include "simulatorprocess.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QRegularExpression>
 
 #include <csignal>
@@ -17,6 +18,13 @@ protected:
 };
 
 } // namespace
+
+quint16 closedLoopbackPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
 
 SimulatorProcess::SimulatorProcess() = default;
 

@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// A loopback port on which nothing listens (it was free a moment ago).
+quint16 closedLoopbackPort();
+
 class SimulatorProcess {
 public:
     SimulatorProcess();
