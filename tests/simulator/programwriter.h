@@ -12,6 +12,9 @@
 
 namespace test {
 
+// The command codes as the workbench compiles them, written out here on
+// purpose rather than taken from the controller's own table, so a wrong code
+// there shows up as a failing program test.
 enum Code : uint16_t {
     SetLinePara = 0x0101,
     SetArcPara = 0x0102,
