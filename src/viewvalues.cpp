@@ -1,10 +1,25 @@
 #include "viewvalues.h"
 
+#include <QLocale>
 #include <QtGlobal>
 
 #include <cmath>
+#include <limits>
 
 namespace viewvalues {
+
+namespace {
+// "C" notation with no group separators: "1,5" is not a number.
+const QLocale &cNumbers()
+{
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+} // namespace
 
 float fieldFloat(const QString &text)
 {
@@ -13,6 +28,25 @@ float fieldFloat(const QString &text)
     // "nan" and "inf" convert, but no controller command may carry them.
     if (!ok || !std::isfinite(value))
         return 0.0f;
+    return value;
+}
+
+std::optional<float> strictFloat(const QString &text)
+{
+    bool ok = false;
+    const double value = cNumbers().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(value);
+}
+
+std::optional<qint64> strictInt(const QString &text, qint64 min, qint64 max)
+{
+    bool ok = false;
+    // The "C" locale takes no group separators; base 10 only.
+    const qint64 value = cNumbers().toLongLong(text.trimmed(), &ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
     return value;
 }
 

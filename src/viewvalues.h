@@ -26,6 +26,13 @@ constexpr int StopMode = 1;
 
 // A typed field as a float; anything that is not a finite number gives 0.
 float fieldFloat(const QString &text);
+// A typed number in "C" notation ("1.5", "-2", "1e3", surrounding blanks
+// allowed) whatever the locale; none for anything else: "1,5", "fast",
+// "nan", "inf", an empty text, or a value beyond the float range ("1e39").
+std::optional<float> strictFloat(const QString &text);
+// A base-10 integer (optional sign, surrounding blanks allowed) within
+// [min, max]; none for anything else.
+std::optional<qint64> strictInt(const QString &text, qint64 min, qint64 max);
 // A typed field as a base-10 int; anything that is not a number gives 0.
 int fieldInt(const QString &text);
 // Homing direction: 1 or 2 as typed, anything else 1.
