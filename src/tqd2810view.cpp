@@ -455,8 +455,13 @@ void TQD2810View::on_pbDownloadPara_clicked()
     }
     if (!controller || !acceptPara(page))
         return;
-    if (controller->Set_Device_Para(deviceId, &page.para) != 0)
+    // A refused set leaves the controller on its old values: say so.
+    const int result = controller->Set_Device_Para(deviceId, &page.para);
+    if (result != 0) {
+        emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
+                          Qt::red);
         return;
+    }
     paraFromController = page.para;
     emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
 }

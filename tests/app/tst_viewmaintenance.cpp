@@ -141,6 +141,8 @@ private slots:
     void refusedTextSendsNothing_data();
     void refusedTextSendsNothing();
     void everyRefusedFieldIsNamed();
+    void setRefusedByTheControllerIsReported_data();
+    void setRefusedByTheControllerIsReported();
     void emptyIpIsRefusedBeforeTheControllerCheck_data();
     void emptyIpIsRefusedBeforeTheControllerCheck();
     void resetPutsBackWhatTheControllerHolds();
@@ -388,6 +390,49 @@ void TestViewMaintenance::everyRefusedFieldIsNamed()
     QCOMPARE(messages(spy), (QStringList{"(red) 485 Boud holds \"fast\"" + tail, "(red) ZPara Lead holds \"z\"" + tail,
                                          "Controller: 0 Para Error, Can't Download"}));
     QCOMPARE(markedFields(fx), (QStringList{"le485Bound", "leIp", "leZLead"}));
+}
+
+void TestViewMaintenance::setRefusedByTheControllerIsReported_data()
+{
+    QTest::addColumn<QStringList>("simulatorArgs");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    // The controller takes no soft limit N above soft limit P.
+    QTest::newRow("soft limits crossed") << QStringList() << "leXSoftLimitMin" << "1001" << int(TQD_ERR_BAD_ARGUMENT);
+    QTest::newRow("set refused") << QStringList{"--refuse", "set-para=-9"} << "lePort" << "8088"
+                                 << int(TQD_ERR_REFUSED);
+}
+
+// The page converts, the controller says no: a red line with the code, the
+// controller keeps its set, and Reset still gives the set it holds.
+void TestViewMaintenance::setRefusedByTheControllerIsReported()
+{
+    QFETCH(QStringList, simulatorArgs);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    ViewFixture fx;
+    QVERIFY(fx.open(4, simulatorArgs));
+    const device_para stored = storedSet();
+    fx.controller.Set_Device_Para(4, &stored); // refused in one row: the factory set stays
+    device_para before{};
+    QCOMPARE(fx.controller.Get_Device_Para(4, &before), 0);
+    fx.button("pbUploadPara")->click();
+    const QStringList uploaded = pageTexts(fx);
+    fx.edit(field)->setText(text);
+
+    QSignalSpy spy(fx.view.get(), &TQD2810View::debugMessage);
+    const auto sent = fx.requestsDuring([&] { fx.button("pbDownloadPara")->click(); });
+    QCOMPARE(linesStartingWith(sent, "set-para").size(), 1);
+    QCOMPARE(messages(spy),
+             QStringList{QString::fromUtf8("(red) Controller: 4 Para Set Fail, Err Code\xef\xbc\x9a%1").arg(code)});
+    QCOMPARE(markedFields(fx), QStringList());
+    device_para back{};
+    QCOMPARE(fx.controller.Get_Device_Para(4, &back), 0);
+    QCOMPARE(bytesOf(back), bytesOf(before));
+    fx.button("pbResetPara")->click();
+    QCOMPARE(pageTexts(fx), uploaded);
 }
 
 void TestViewMaintenance::emptyIpIsRefusedBeforeTheControllerCheck_data()
