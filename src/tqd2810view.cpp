@@ -379,11 +379,10 @@ void TQD2810View::on_cbOut3_clicked() { setOutput(3, ui->cbOut3->isChecked()); }
 
 std::array<QLineEdit *, paravalues::FieldCount> TQD2810View::paraFields() const
 {
-    return {ui->leId,          ui->le232Bound,      ui->le485Bound,      ui->leIp,
-            ui->lePort,        ui->leXLead,         ui->leXDiv,          ui->leXHometime,
-            ui->leXSoftLimitMax, ui->leXSoftLimitMin, ui->leYLead,       ui->leYDiv,
-            ui->leYHometime,   ui->leYSoftLimitMax, ui->leYSoftLimitMin, ui->leZLead,
-            ui->leZDiv,        ui->leZHometime,     ui->leZSoftLimitMax, ui->leZSoftLimitMin};
+    return {ui->leId,    ui->le232Bound,  ui->le485Bound,      ui->leIp,            ui->lePort,
+            ui->leXLead, ui->leXDiv,      ui->leXHometime,     ui->leXSoftLimitMax, ui->leXSoftLimitMin,
+            ui->leYLead, ui->leYDiv,      ui->leYHometime,     ui->leYSoftLimitMax, ui->leYSoftLimitMin,
+            ui->leZLead, ui->leZDiv,      ui->leZHometime,     ui->leZSoftLimitMax, ui->leZSoftLimitMin};
 }
 
 paravalues::Texts TQD2810View::paraTexts() const
