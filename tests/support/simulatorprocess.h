@@ -29,6 +29,7 @@ public:
     void sendLine(const QByteArray &line);
 
     bool isRunning() const;
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     quint16 port() const { return m_port; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
     QString stateDir() const { return m_stateDir.path(); }
