@@ -127,12 +127,15 @@ private slots:
         slow.sendRaw(frameHeader(1000) + QByteArray(100, 'x'));
         // More bytes of the same frame do not buy more time.
         dripping.sendRaw(frameHeader(1000));
-        for (int i = 0; i < 8; ++i) {
-            QTest::qWait(100);
-            dripping.sendRaw(QByteArray(10, 'y'));
+        QElapsedTimer dripped;
+        dripped.start();
+        while (dripping.socket().state() == QAbstractSocket::ConnectedState && dripped.elapsed() < 5000) {
+            dripping.socket().waitForReadyRead(100);
+            if (dripping.socket().state() == QAbstractSocket::ConnectedState)
+                dripping.sendRaw(QByteArray(10, 'y'));
         }
+        QVERIFY(dripping.closedByPeer(0)); // closed while it was still sending
         QVERIFY(slow.closedByPeer(5000));
-        QVERIFY(dripping.closedByPeer(5000));
         QVERIFY(sim.waitForOutput("closed: frame not completed within 300 ms"));
         // A connection that begins no frame is not timed out.
         QVERIFY(idle.pollWorks(2));
@@ -161,6 +164,32 @@ private slots:
         RawClient next;
         QVERIFY(next.connectTo(sim.port()));
         QVERIFY(next.pollWorks(20));
+    }
+
+    // Out of descriptors, the simulator pauses accepting and tries again
+    // later; once connections close, new clients are served.
+    void acceptingResumesAfterRunningOutOfDescriptors()
+    {
+        SimulatorProcess sim;
+        sim.setDescriptorLimit(40);
+        QVERIFY(sim.start());
+        std::vector<std::unique_ptr<QTcpSocket>> crowd;
+        for (int i = 0; i < 45; ++i) {
+            crowd.push_back(std::make_unique<QTcpSocket>());
+            crowd.back()->connectToHost(QHostAddress::LocalHost, sim.port());
+            QVERIFY(crowd.back()->waitForConnected(3000));
+        }
+        QVERIFY(sim.waitForOutput("cannot accept connections (", 5000));
+        QTest::qWait(500);
+        // Paused, not retrying at once: one line for the whole episode.
+        QCOMPARE(sim.output().count("cannot accept connections"), 1);
+
+        const int from = sim.output().size();
+        crowd.clear();
+        RawClient client;
+        QVERIFY(client.connectTo(sim.port()));
+        QVERIFY(client.pollWorks(1));
+        QVERIFY(sim.waitForOutput("accepting connections again", 3000, from));
     }
 
     // A client that pipelines far more requests than it lets the simulator
