@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <fcntl.h>
@@ -25,6 +24,8 @@ const char kParaMagic[4] = {'T', 'Q', 'P', 'A'};
 const char kIdentityMagic[4] = {'T', 'Q', 'I', 'D'};
 constexpr std::size_t kParaBytes = 4 + sizeof(device_para);
 constexpr std::size_t kIdentityBytes = 4 + 8;
+// Far more than 20 names of 29 bytes in hex could fill.
+constexpr std::size_t kMaxIndexBytes = 64 * 1024;
 
 void putU32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -103,12 +104,16 @@ bool fromHex(const std::string &hex, std::string &text)
     return true;
 }
 
-bool readFile(const fs::path &path, std::vector<uint8_t> &bytes)
+// Reads at most limit + 1 bytes: enough to tell that a file is too long
+// without taking all of a huge one into memory.
+bool readFile(const fs::path &path, std::vector<uint8_t> &bytes, std::size_t limit)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(limit + 1, 0);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -248,7 +253,7 @@ void FlashStore::loadPara()
     std::vector<uint8_t> bytes;
     device_para p;
     if (found == Presence::File) {
-        if (!readFile(fs::path(dir_) / kParaFile, bytes))
+        if (!readFile(fs::path(dir_) / kParaFile, bytes, kParaBytes))
             problem = "cannot be read";
         else if (!decodePara(bytes, p))
             problem = "damaged";
@@ -284,7 +289,7 @@ void FlashStore::loadIdentity()
     }
     std::vector<uint8_t> bytes;
     if (found == Presence::File) {
-        if (!readFile(fs::path(dir_) / kIdentityFile, bytes))
+        if (!readFile(fs::path(dir_) / kIdentityFile, bytes, kIdentityBytes))
             problem = "cannot be read";
         else if (bytes.size() != kIdentityBytes || std::memcmp(bytes.data(), kIdentityMagic, 4) != 0)
             problem = "damaged";
@@ -379,7 +384,7 @@ void FlashStore::loadPrograms()
     const Presence index = presence(kIndexFile, problem);
     if (index == Presence::File) {
         std::vector<uint8_t> bytes;
-        if (!readFile(fs::path(dir_) / kIndexFile, bytes)) {
+        if (!readFile(fs::path(dir_) / kIndexFile, bytes, kMaxIndexBytes)) {
             problem = "cannot be read";
         } else {
             std::size_t from = 0;
@@ -430,9 +435,9 @@ void FlashStore::loadPrograms()
         Program program{name, {}};
         std::string why;
         std::error_code typeEc;
-        if (fs::symlink_status(found->path, typeEc).type() != fs::file_type::regular)
+        if (fs::status(found->path, typeEc).type() != fs::file_type::regular)
             why = "not a regular file";
-        else if (!readFile(found->path, program.data))
+        else if (!readFile(found->path, program.data, TQD_MAX_PROGRAM_BYTES))
             why = "cannot be read";
         else if (program.data.size() % TQD_PROGRAM_RECORD_BYTES != 0 || program.data.size() > TQD_MAX_PROGRAM_BYTES)
             why = "damaged";

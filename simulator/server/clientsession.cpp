@@ -62,22 +62,29 @@ void ClientSession::readRequests()
         socket_->readAll();
         return;
     }
-    if (!full()) {
-        const QByteArray bytes = socket_->readAll();
-        rx_.feed(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-    }
-
+    // Frames already taken in come first; more is read only when none is
+    // left, so at most one read's worth waits here beside the socket's own
+    // bounded buffer.
     tqd::wire::Header request;
     std::vector<uint8_t> payload;
-    while (!silent_ && !full() && rx_.next(request, payload)) {
-        frameTimer_.stop(); // a frame completed; the next one starts its own time
-        ++requests_;
-        if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
-            silent_ = true;
-            printLine(QStringLiteral("connection %1 stalls after %2 requests").arg(number_).arg(faults_.stallAfter));
-            return;
+    for (;;) {
+        while (!silent_ && !full() && rx_.next(request, payload)) {
+            frameTimer_.stop(); // a frame completed; the next one starts its own time
+            ++requests_;
+            if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
+                silent_ = true;
+                printLine(
+                    QStringLiteral("connection %1 stalls after %2 requests").arg(number_).arg(faults_.stallAfter));
+                return;
+            }
+            answer(request, payload);
         }
-        answer(request, payload);
+        if (silent_ || full() || rx_.failed())
+            break;
+        const QByteArray bytes = socket_->readAll();
+        if (bytes.isEmpty())
+            break;
+        rx_.feed(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     }
     if (rx_.failed()) {
         closeConnection(headerProblem(rx_.failure()), true);

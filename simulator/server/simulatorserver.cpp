@@ -6,6 +6,11 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -13,17 +18,18 @@ SimulatorServer::SimulatorServer(RequestDispatcher &dispatcher, SimulationClock 
                                  const ServerLimits &limits, QObject *parent)
     : QObject(parent), dispatcher_(dispatcher), clock_(clock), faults_(faults), limits_(limits)
 {
-    // Sessions are created as soon as Qt accepts; none wait in Qt's queue.
-    server_.setMaxPendingConnections(1);
     acceptPause_.setSingleShot(true);
-    connect(&server_, &QTcpServer::newConnection, this, &SimulatorServer::acceptClients);
-    connect(&server_, &QTcpServer::acceptError, this, &SimulatorServer::acceptFailed);
-    connect(&acceptPause_, &QTimer::timeout, &server_, &QTcpServer::resumeAccepting);
+    connect(&acceptPause_, &QTimer::timeout, this, &SimulatorServer::resumeAccepting);
 }
 
 bool SimulatorServer::listen(const QHostAddress &address, quint16 port)
 {
-    return server_.listen(address, port);
+    if (!server_.listen(address, port))
+        return false;
+    server_.pauseAccepting();
+    incoming_ = std::make_unique<QSocketNotifier>(server_.socketDescriptor(), QSocketNotifier::Read);
+    connect(incoming_.get(), &QSocketNotifier::activated, this, &SimulatorServer::acceptClients);
+    return true;
 }
 
 QString SimulatorServer::listeningAddress() const
@@ -37,19 +43,33 @@ QString SimulatorServer::listeningAddress() const
 
 void SimulatorServer::acceptClients()
 {
-    if (acceptFailing_) {
-        acceptFailing_ = false;
-        acceptPauseMs_ = kFirstAcceptPauseMs;
-        printLine(QStringLiteral("accepting connections again"));
-    }
-    while (QTcpSocket *socket = server_.nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                acceptFailed(errno);
+            return;
+        }
+        if (acceptFailing_) {
+            acceptFailing_ = false;
+            acceptPauseMs_ = kFirstAcceptPauseMs;
+            printLine(QStringLiteral("accepting connections again"));
+        }
+        auto *socket = new QTcpSocket;
+        if (!socket->setSocketDescriptor(fd)) {
+            ::close(fd);
+            delete socket;
+            continue;
+        }
         if (sessions_.size() >= limits_.maxConnections) {
             printLine(QStringLiteral("connection from %1:%2 refused: %3 connections open")
                           .arg(socket->peerAddress().toString())
                           .arg(socket->peerPort())
                           .arg(sessions_.size()));
             socket->abort();
-            socket->deleteLater();
+            delete socket;
             continue;
         }
         auto *session = new ClientSession(nextNumber_++, socket, dispatcher_, clock_, faults_, limits_, this);
@@ -59,16 +79,22 @@ void SimulatorServer::acceptClients()
     }
 }
 
-void SimulatorServer::acceptFailed(QAbstractSocket::SocketError)
+void SimulatorServer::acceptFailed(int error)
 {
     // Typically out of descriptors: the waiting connection stays in the
     // backlog and would fail again at once. Try again after a pause.
     if (!acceptFailing_)
-        printLine(QStringLiteral("cannot accept connections (%1), trying again").arg(server_.errorString()));
+        printLine(QStringLiteral("cannot accept connections (%1), trying again").arg(QString::fromLocal8Bit(std::strerror(error))));
     acceptFailing_ = true;
-    server_.pauseAccepting();
+    incoming_->setEnabled(false);
     acceptPause_.start(acceptPauseMs_);
     acceptPauseMs_ = std::min(acceptPauseMs_ * 2, kLastAcceptPauseMs);
+}
+
+void SimulatorServer::resumeAccepting()
+{
+    incoming_->setEnabled(true);
+    acceptClients();
 }
 
 void SimulatorServer::endSession(ClientSession *session)

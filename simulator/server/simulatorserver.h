@@ -2,6 +2,9 @@
 // that talks to the one shared controller. Connections beyond the limit are
 // closed as soon as they are accepted; when accepting fails (the process is
 // out of descriptors) it pauses and tries again later instead of spinning.
+// It accepts through its own notifier on the listening socket: QTcpServer
+// reports such a failure only when it is the first error its socket ever
+// had, and otherwise retries at once, for as long as the failure lasts.
 #ifndef SIM_SIMULATORSERVER_H
 #define SIM_SIMULATORSERVER_H
 
@@ -9,8 +12,11 @@
 
 #include <QObject>
 #include <QSet>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTimer>
+
+#include <memory>
 
 namespace sim {
 
@@ -37,14 +43,16 @@ public:
 
 private:
     void acceptClients();
-    void acceptFailed(QAbstractSocket::SocketError error);
+    void acceptFailed(int error);
+    void resumeAccepting();
     void endSession(ClientSession *session);
 
     RequestDispatcher &dispatcher_;
     SimulationClock &clock_;
     const FaultPlan faults_;
     const ServerLimits limits_;
-    QTcpServer server_;
+    QTcpServer server_; // binds and listens; accepting is done here
+    std::unique_ptr<QSocketNotifier> incoming_;
     QTimer acceptPause_;
     int acceptPauseMs_ = kFirstAcceptPauseMs;
     bool acceptFailing_ = false;
