@@ -216,8 +216,15 @@ private slots:
         for (int i = 0; i < 20; ++i)
             flood.socket().waitForBytesWritten(50);
 
-        QVERIFY(normal.pollWorks(7)); // within RawClient's 3 s
-        QVERIFY(normal.pollWorks(8));
+        // The other client is answered in its turn, one delay after asking.
+        for (uint16_t seq = 7; seq <= 8; ++seq) {
+            normal.send(Op::GetStatus, seq);
+            tqd::wire::Header h;
+            std::vector<uint8_t> payload;
+            QVERIFY(normal.receive(h, payload, 10000));
+            QCOMPARE(int(h.seq), int(seq));
+            QCOMPARE(payload.size(), sizeof(machine_status));
+        }
         // Far from all of the flood has been carried out: only what fits the
         // connection's waiting replies, a window per delay.
         const int carriedOut = requestCount(sim, "get-status");
