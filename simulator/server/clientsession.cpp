@@ -31,8 +31,15 @@ QString headerProblem(tqd::wire::HeaderCheck check)
 } // namespace
 
 ClientSession::ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher,
-                             SimulationClock &clock, const FaultPlan &faults, QObject *parent)
-    : QObject(parent), number_(number), socket_(socket), dispatcher_(dispatcher), clock_(clock), faults_(faults)
+                             SimulationClock &clock, const FaultPlan &faults, const bool &stalled,
+                             QObject *parent)
+    : QObject(parent)
+    , number_(number)
+    , socket_(socket)
+    , dispatcher_(dispatcher)
+    , clock_(clock)
+    , faults_(faults)
+    , stalled_(stalled)
 {
     socket_->setParent(this);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -55,6 +62,10 @@ void ClientSession::readRequests()
     tqd::wire::Header request;
     std::vector<uint8_t> payload;
     while (!silent_ && rx_.next(request, payload)) {
+        // A stalled controller: whole requests are dropped, so the stream
+        // stays in step for when it answers again.
+        if (stalled_)
+            continue;
         ++requests_;
         if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
             silent_ = true;

@@ -22,8 +22,9 @@ public:
     // Replies a client leaves unread beyond this many bytes end its connection.
     static constexpr qint64 kMaxUnsentBytes = 8 * 1024 * 1024;
 
+    // While `stalled` is true, requests are read and dropped unanswered.
     ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher, SimulationClock &clock,
-                  const FaultPlan &faults, QObject *parent = nullptr);
+                  const FaultPlan &faults, const bool &stalled, QObject *parent = nullptr);
 
     int number() const { return number_; }
     QString peer() const;
@@ -43,6 +44,7 @@ private:
     RequestDispatcher &dispatcher_;
     SimulationClock &clock_;
     const FaultPlan &faults_;
+    const bool &stalled_;
     tqd::wire::FrameAssembler rx_;
     qint64 requests_ = 0;
     bool silent_ = false;  // stalled or closing: input is read and dropped

@@ -29,7 +29,7 @@ QString SimulatorServer::listeningAddress() const
 void SimulatorServer::acceptClients()
 {
     while (QTcpSocket *socket = server_.nextPendingConnection()) {
-        auto *session = new ClientSession(nextNumber_++, socket, dispatcher_, clock_, faults_, this);
+        auto *session = new ClientSession(nextNumber_++, socket, dispatcher_, clock_, faults_, stalled_, this);
         sessions_.insert(session);
         connect(session, &ClientSession::finished, this, &SimulatorServer::endSession);
         printLine(QStringLiteral("connection %1 from %2").arg(session->number()).arg(session->peer()));

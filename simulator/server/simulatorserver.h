@@ -26,6 +26,10 @@ public:
     // "ADDR:PORT" with the port actually bound.
     QString listeningAddress() const;
     int connectionCount() const { return sessions_.size(); }
+    // The controller stops answering (on every connection, new ones too)
+    // while stalled, and answers again afterwards.
+    void setStalled(bool stalled) { stalled_ = stalled; }
+    bool isStalled() const { return stalled_; }
 
 private:
     void acceptClients();
@@ -37,6 +41,7 @@ private:
     QTcpServer server_;
     QSet<ClientSession *> sessions_;
     int nextNumber_ = 1;
+    bool stalled_ = false;
 };
 
 } // namespace sim
