@@ -8,6 +8,8 @@
 #include "tqd2810library.h"
 
 #include <QColor>
+#include <QMessageBox>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -15,7 +17,10 @@
 #include <functional>
 #include <optional>
 
+class MyTableWidget;
+class NewFile;
 class QLineEdit;
+class QTableWidgetItem;
 class QPushButton;
 class QTimer;
 class TQD2810;
@@ -55,6 +60,32 @@ signals:
 public slots:
     void refreshData();
     void refreshMachineData(machine_status info);
+
+    // ---- programs
+    void createNewFile(QString file);
+    void removeFileTab(int index);
+    void tableWidgetItemDoubleClick(QTableWidgetItem *item, QPoint p);
+    void saveCurrentFile(QString path);
+
+public:
+    // ---- programs
+    // The table of the current program tab, or null.
+    MyTableWidget *currentProgram() const;
+    // Saves `program` into `dir` as <dir>/<name>.tqd; on success the program
+    // takes that directory, its written flag becomes 1 and its changes count
+    // as saved. Reports the outcome in the print dock.
+    bool saveProgram(MyTableWidget *program, const QString &dir);
+    // Opens a program file as a new program tab; false (and no tab) when it
+    // cannot be read. Reports the outcome in the print dock.
+    bool openProgram(const QString &filePath);
+
+    // Questions the program slots ask the operator; tests replace them.
+    // The directory to save into (empty: cancelled).
+    static std::function<QString(QWidget *parent, const QString &caption, const QString &dir)> chooseSaveDirectory;
+    // The program file to open (empty: cancelled).
+    static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> chooseOpenFile;
+    // Save, Discard or Cancel for a changed program whose tab is closing.
+    static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -115,6 +146,15 @@ private slots:
     void on_cbOut2_clicked();
     void on_cbOut3_clicked();
 
+    // ---- programs
+    void on_pbNewFile_clicked();
+    void on_pbNewLine_clicked();
+    void on_pbDelLine_clicked();
+    void on_pbUpLine_clicked();
+    void on_pbDownLine_clicked();
+    void on_pbSaveFile_clicked();
+    void on_pbOpenFile_clicked();
+
     // Parameter page and About page.
     void on_pbUploadPara_clicked();
     void on_pbDownloadPara_clicked();
@@ -123,6 +163,14 @@ private slots:
     void on_pbUpdate_clicked();
 
 private:
+    // ---- programs
+    MyTableWidget *addProgramTab(const QString &name);
+    // Whether the tab of `program` may close: at once when nothing changed
+    // since it was made, opened or saved; else as the operator answers (a
+    // save that fails or is cancelled keeps the tab).
+    bool mayCloseProgram(MyTableWidget *program);
+    void moveCurrentRow(int step);
+
     // The fields and buttons that belong to one axis.
     struct AxisWidgets {
         QLineEdit *targetPos, *targetSpeed, *targetAcc, *targetDec;
@@ -167,6 +215,9 @@ private:
     int arc2Paused = 0;
     // Axes whose jog button is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
+
+    // ---- programs
+    NewFile *newFileDialog = nullptr;
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;
