@@ -16,6 +16,7 @@ class DeviceListDock;
 class QDockWidget;
 class QTabWidget;
 class QThread;
+class QTranslator;
 class StatusView;
 class TQD2810;
 
@@ -44,8 +45,16 @@ public slots:
     void slotOfShowConnectDeviceDialog(bool check);
     void changeLanguage(bool check);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     enum DockIndex { DeviceDock, PrintDock, StatusDock };
+
+    // Language: the catalogue of the active language stays installed; each
+    // use of the language entry switches between English and Chinese.
+    bool installCatalogue(bool chinese);
+    void retranslateTexts();
 
     void createObjects();
     void connectSignals();
@@ -67,6 +76,9 @@ private:
     DebugMessage *debugPrint = nullptr;
     StatusView *statusView = nullptr;
     ConnectDevice *connectDevice = nullptr;
+
+    QTranslator *translator = nullptr;
+    bool chineseActive = false;
 };
 
 #endif

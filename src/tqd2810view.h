@@ -15,6 +15,7 @@
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class SpeedCurve;
 class TQD2810;
 
 namespace Ui {
@@ -33,6 +34,12 @@ public:
     void setDevice(int id, TQD2810 *controller);
     // The controller object the view borrows; null until attached.
     TQD2810 *attachedController() const { return controller; }
+
+    // Realtime curves: the speed and position charts of the curve page, fed
+    // by every successful status refresh.
+    void initCurves();
+    SpeedCurve *speedCurve = nullptr;
+    SpeedCurve *posCurve = nullptr;
 
     // Id of the controller this view addresses; read by the tab host.
     int deviceId = 0;
@@ -114,6 +121,7 @@ private:
     AxisWidgets axisWidgets(int axis) const;
 
     void applyPageTitles();
+    void feedCurves(const machine_status &info);
     void showPrograms(const QStringList &names);
 
     void startJog(int axis, float distance);
@@ -139,6 +147,8 @@ private:
     int arc2Paused = 0;
     // Axes whose jog button is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
+    // Sample number of the next curve points: one per successful refresh.
+    int curveSample = 0;
 };
 
 #endif
