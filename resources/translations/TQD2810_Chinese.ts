@@ -405,6 +405,46 @@
         <source>Controller</source>
         <translation>控制器</translation>
     </message>
+    <message>
+        <source>Controller: %1 Para Error, Can&apos;t Download</source>
+        <translation>控制卡：%1 参数有误，无法下载</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Fail</source>
+        <translation>控制卡：%1 参数读取失败</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Success</source>
+        <translation>控制卡：%1 参数读取成功</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Fail, Err Code：%2</source>
+        <translation>控制卡：%1 参数设置失败，错误码：%2</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Success</source>
+        <translation>控制卡：%1 参数设置成功</translation>
+    </message>
+    <message>
+        <source>Open Device Firm</source>
+        <translation>打开设备固件</translation>
+    </message>
+    <message>
+        <source>Firm(*.bin)</source>
+        <translation>固件(*.bin)</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Start Download File</source>
+        <translation>控制卡：%1 开始下载文件</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Success</source>
+        <translation>控制卡：%1 固件升级成功</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Fail, Err Code：%2</source>
+        <translation>控制卡：%1 固件升级失败，错误码：%2</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

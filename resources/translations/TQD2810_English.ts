@@ -405,6 +405,46 @@
         <source>Controller</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Controller: %1 Para Error, Can&apos;t Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Fail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Fail, Err Code：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Device Firm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firm(*.bin)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Start Download File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Fail, Err Code：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
