@@ -38,7 +38,7 @@ public:
     // Points a curve keeps at most, whatever the sample numbers.
     static constexpr int MaxPoints = 1000;
     // Shortest time between two updates of a chart on screen.
-    static constexpr int DefaultUpdateIntervalMs = 1000;
+    static constexpr int DefaultUpdateIntervalMs = 2000;
 
     explicit SpeedCurve(QObject *parent = nullptr);
     ~SpeedCurve() override;
