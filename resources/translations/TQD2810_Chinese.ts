@@ -445,6 +445,10 @@
         <source>Controller: %1 Update Fail, Err Code：%2</source>
         <translation>控制卡：%1 固件升级失败，错误码：%2</translation>
     </message>
+    <message>
+        <source>Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3</source>
+        <translation>连接失败，控制器IP：%1  端口：%2，错误码：%3</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

@@ -445,6 +445,10 @@
         <source>Controller: %1 Update Fail, Err Code：%2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

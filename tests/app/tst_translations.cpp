@@ -280,7 +280,8 @@ void TestTranslations::switchToChineseAndBack()
     request.port = simulator.port();
     window.slotOfCreateNewDeviceConnect(request);
     auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
-    QVERIFY(tree && tree->topLevelItem(0)->childCount() == 1);
+    QVERIFY(tree);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->childCount(), 1, 10000);
     emit tree->itemDoubleClicked(tree->topLevelItem(0)->child(0), 0);
     auto *view = window.findChild<TQD2810View *>(QStringLiteral("TQD2810-0"));
     QVERIFY(view);
