@@ -26,6 +26,7 @@ private:
     QStringList setInput(const QStringList &words);
     QStringList statusText() const;
     QStringList countersText() const;
+    QStringList clockText() const;
 
     ControllerCore &core_;
     const RequestDispatcher &dispatcher_;
