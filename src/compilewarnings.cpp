@@ -1,25 +1,24 @@
 #include "compilewarnings.h"
 
 #include "commandcatalogue.h"
-#include "viewvalues.h"
+#include "programcompiler.h"
 
 #include <QObject>
-
-#include <limits>
-#include <optional>
 
 namespace {
 
 using Kind = CommandCatalogue::Kind;
 
-std::optional<qint64> intValue(const QString &text)
-{
-    return viewvalues::strictInt(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-}
-
+// The compiler's own conversions, so that a warning means exactly that the
+// compiled record carries 0.
 bool converts(Kind kind, const QString &text)
 {
-    return kind == Kind::Int ? intValue(text).has_value() : viewvalues::strictFloat(text).has_value();
+    bool ok = false;
+    if (kind == Kind::Int)
+        ProgramCompiler::intParameter(text, &ok);
+    else
+        ProgramCompiler::realParameter(text, &ok);
+    return ok;
 }
 
 } // namespace
@@ -95,7 +94,7 @@ QVector<CompileWarning> CompileWarnings::check(const ProgramRows &rows)
                 continue;
             }
             if (k == target) {
-                const qint64 value = *intValue(text);
+                const int32_t value = ProgramCompiler::intParameter(text);
                 if (value < 0 || value >= rows.size())
                     warnings.append({r, k + 1, CompileWarning::Kind::TargetOutside, text.trimmed()});
             }
