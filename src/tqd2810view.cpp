@@ -1,5 +1,9 @@
 #include "tqd2810view.h"
 
+#include "compilewarnings.h"
+#include "dryrun.h"
+#include "dryrunwindow.h"
+#include "programcompiler.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
@@ -151,6 +155,7 @@ void TQD2810View::refreshData()
 
 void TQD2810View::refreshMachineData(machine_status info)
 {
+    lastReported = info;
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -558,3 +563,66 @@ bool TQD2810View::openProgram(const QString &filePath)
         emit debugMessage(note, programFaultColour);
     return true;
 }
+
+// ---- dry run
+
+namespace {
+// Compile warnings: the compile goes on, the operator should look.
+const QColor compileWarningColour(255, 140, 0);
+} // namespace
+
+void TQD2810View::reportCompileWarnings(const ProgramRows &rows)
+{
+    for (const QString &line : CompileWarnings::messages(rows))
+        emit debugMessage(line, compileWarningColour);
+}
+
+DryRunStart TQD2810View::dryRunStart(QString *note) const
+{
+    // The parameter set is not kept by the view: the model's factory set
+    // applies (soft limits -1000 to 1000).
+    const QString para = QObject::tr("factory parameter set (soft limits -1000 to 1000)");
+    if (controller && lastReported) {
+        *note = QObject::tr("the controller's last reported positions and inputs, %1").arg(para);
+        return DryRunStart::fromStatus(*lastReported);
+    }
+    *note = controller ? QObject::tr("zero, no input active (the controller has not reported yet), %1").arg(para)
+                       : QObject::tr("zero, no input active (no controller attached), %1").arg(para);
+    return DryRunStart{};
+}
+
+DryRunWindow *TQD2810View::startDryRun()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return nullptr;
+    const ProgramRows rows = program->rows();
+    reportCompileWarnings(rows);
+    QString note;
+    const DryRunStart start = dryRunStart(&note);
+    auto *window = new DryRunWindow(program->programName(), ProgramCompiler::compile(rows), start, note, this,
+                                    dryRunTimeLimit);
+    // The table may be closed before the window: the connection ends with it.
+    connect(window, &DryRunWindow::rowChosen, program, [this, program](int row) { showProgramRow(program, row); });
+    window->show();
+    return window;
+}
+
+void TQD2810View::showProgramRow(MyTableWidget *program, int row)
+{
+    const int tab = ui->programTab->indexOf(program->parentWidget());
+    if (tab < 0 || row < 0 || row >= program->rowCount())
+        return;
+    ui->tw->setCurrentWidget(ui->autoTab);
+    ui->programTab->setCurrentIndex(tab);
+    program->setCurrentCell(row, 0);
+    program->scrollToItem(program->item(row, 0));
+    activateWindow();
+    program->setFocus();
+}
+
+void TQD2810View::on_pbDryRun_clicked()
+{
+    startDryRun();
+}
+

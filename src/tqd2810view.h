@@ -4,6 +4,7 @@
 #ifndef TQD2810VIEW_H
 #define TQD2810VIEW_H
 
+#include "programrow.h"
 #include "tqd2810library.h"
 
 #include <QColor>
@@ -15,9 +16,12 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+class DryRunWindow;
 class MyTableWidget;
 class NewFile;
+struct DryRunStart;
 class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
@@ -77,6 +81,17 @@ public:
     static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> chooseOpenFile;
     // Save, Discard or Cancel for a changed program whose tab is closing.
     static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
+
+    // ---- dry run
+    // One orange line in the print dock per doubtful cell of `rows`.
+    void reportCompileWarnings(const ProgramRows &rows);
+    // Compiles the current program in memory and tries it on the controller
+    // model in a window of its own; null without a current program.
+    DryRunWindow *startDryRun();
+    // Makes `row` of `program` the current cell, with its tab in front.
+    void showProgramRow(MyTableWidget *program, int row);
+    // Simulated seconds after which a dry run stops: one hour of machine time.
+    double dryRunTimeLimit = 3600.0;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -146,7 +161,13 @@ private slots:
     void on_pbSaveFile_clicked();
     void on_pbOpenFile_clicked();
 
+    // ---- dry run
+    void on_pbDryRun_clicked();
+
 private:
+    // ---- dry run
+    // Where a dry run starts, and a line saying so.
+    DryRunStart dryRunStart(QString *note) const;
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
     void moveCurrentRow(int step);
@@ -188,6 +209,10 @@ private:
 
     // ---- programs
     NewFile *newFileDialog = nullptr;
+
+    // ---- dry run
+    // The last status record the controller reported.
+    std::optional<machine_status> lastReported;
 };
 
 #endif
