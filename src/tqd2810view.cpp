@@ -1,13 +1,20 @@
 #include "tqd2810view.h"
 
+#include "mytablewidget.h"
+#include "mytablewidgetitem.h"
+#include "newfile.h"
+#include "programfile.h"
 #include "tqd2810.h"
 #include "trace.h"
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
 
 #include <QEvent>
+#include <QFileDialog>
 #include <QHideEvent>
+#include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 using namespace viewvalues;
 
@@ -22,6 +29,10 @@ TQD2810View::TQD2810View(QWidget *parent)
     connect(refreshTimer, &QTimer::timeout, this, &TQD2810View::refreshData);
     qRegisterMetaType<machine_status>("struct machine_status");
     refreshTimer->start(200);
+
+    newFileDialog = new NewFile;
+    connect(newFileDialog, &NewFile::fileName, this, &TQD2810View::createNewFile);
+    connect(ui->programTab, &QTabWidget::tabCloseRequested, this, &TQD2810View::removeFileTab);
 
     for (QLineEdit *field : {ui->leSoftVersion, ui->leControllerVersion, ui->leLibVersion,
                              ui->leControllerProductNum})
@@ -45,6 +56,7 @@ TQD2810View::~TQD2810View()
     controller = nullptr;
     refreshTimer->stop();
     delete refreshTimer;
+    delete newFileDialog;
 }
 
 void TQD2810View::initView()
@@ -371,3 +383,178 @@ void TQD2810View::on_cbOut0_clicked()
 void TQD2810View::on_cbOut1_clicked() { setOutput(1, ui->cbOut1->isChecked()); }
 void TQD2810View::on_cbOut2_clicked() { setOutput(2, ui->cbOut2->isChecked()); }
 void TQD2810View::on_cbOut3_clicked() { setOutput(3, ui->cbOut3->isChecked()); }
+
+// ---------------------------------------------------------------- programs
+
+std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseSaveDirectory =
+    [](QWidget *parent, const QString &caption, const QString &dir) {
+        return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
+    };
+std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseOpenFile =
+    [](QWidget *parent, const QString &caption, const QString &filter) {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    };
+std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810View::askSaveOnClose =
+    [](QWidget *parent, const QString &programName) {
+        return QMessageBox::question(parent, QObject::tr("Close Program"),
+                                     QObject::tr("Program %1 Was Changed, Save It Before Closing?").arg(programName),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                     QMessageBox::Save);
+    };
+
+namespace {
+// Program messages: results in black, failures and findings in red.
+const QColor programResultColour(0, 0, 0, 255);
+const QColor programFaultColour(255, 0, 0, 255);
+} // namespace
+
+MyTableWidget *TQD2810View::currentProgram() const
+{
+    const int index = ui->programTab->currentIndex();
+    QWidget *page = index < 0 ? nullptr : ui->programTab->widget(index);
+    return page ? page->findChild<MyTableWidget *>() : nullptr;
+}
+
+MyTableWidget *TQD2810View::addProgramTab(const QString &name)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    auto *table = new MyTableWidget(name);
+    layout->addWidget(table);
+    connect(table, &MyTableWidget::itemInfo, this, &TQD2810View::tableWidgetItemDoubleClick);
+    ui->programTab->addTab(page, name);
+    ui->programTab->setTabsClosable(true);
+    return table;
+}
+
+void TQD2810View::on_pbNewFile_clicked() { newFileDialog->show(); }
+
+void TQD2810View::createNewFile(QString file)
+{
+    TRACE() << file;
+    if (!file.isEmpty())
+        addProgramTab(file);
+}
+
+void TQD2810View::removeFileTab(int index)
+{
+    TRACE() << index;
+    QWidget *page = ui->programTab->widget(index);
+    if (!page)
+        return;
+    if (MyTableWidget *program = page->findChild<MyTableWidget *>(); program && program->isModified()) {
+        const auto answer = askSaveOnClose(this, program->programName());
+        if (answer == QMessageBox::Cancel)
+            return;
+        if (answer == QMessageBox::Save) {
+            QString dir = program->directory();
+            if (dir.isEmpty())
+                dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
+            if (dir.isEmpty() || !saveProgram(program, dir))
+                return;
+        }
+    }
+    ui->programTab->removeTab(index);
+    delete page;
+}
+
+void TQD2810View::on_pbNewLine_clicked()
+{
+    if (MyTableWidget *program = currentProgram()) {
+        const int row = program->currentRow();
+        TRACE() << row;
+        program->insertEmptyRow(row < 0 ? program->rowCount() : row + 1);
+    }
+}
+
+void TQD2810View::on_pbDelLine_clicked()
+{
+    if (MyTableWidget *program = currentProgram())
+        program->removeProgramRow(program->currentRow());
+}
+
+void TQD2810View::moveCurrentRow(int step)
+{
+    if (MyTableWidget *program = currentProgram(); program && program->currentRow() >= 0)
+        program->moveProgramRow(program->currentRow(), program->currentRow() + step);
+}
+
+void TQD2810View::on_pbUpLine_clicked() { moveCurrentRow(-1); }
+void TQD2810View::on_pbDownLine_clicked() { moveCurrentRow(+1); }
+
+void TQD2810View::tableWidgetItemDoubleClick(QTableWidgetItem *item, QPoint p)
+{
+    TRACE();
+    if (ui->programTab->currentIndex() < 0)
+        return;
+    const MyTableWidget *program = currentProgram();
+    const QRect rect = program ? QRect(p, QSize(program->columnWidth(0), program->rowHeight(0))) : QRect();
+    auto *cell = dynamic_cast<MyTableWidgetItem *>(item);
+    if (!cell)
+        return;
+    TRACE() << cell->columnIndex();
+    if (cell->columnIndex() == 0)
+        cell->showCombbox(rect);
+}
+
+void TQD2810View::on_pbSaveFile_clicked()
+{
+    const QString dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
+    TRACE() << dir;
+    if (!dir.isEmpty())
+        saveCurrentFile(dir);
+}
+
+void TQD2810View::saveCurrentFile(QString path)
+{
+    if (MyTableWidget *program = currentProgram())
+        saveProgram(program, path);
+}
+
+bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
+{
+    const QString filePath = dir + QLatin1Char('/') + program->programName() + QStringLiteral(".tqd");
+    QString error;
+    if (!ProgramFile::save(filePath, program->rows(), &error)) {
+        emit debugMessage(QObject::tr("Save Fail, File Path：%1, %2").arg(filePath, error), programFaultColour);
+        return false;
+    }
+    program->setDirectory(dir);
+    program->setWritten(1);
+    program->setModified(false);
+    emit debugMessage(QObject::tr("Save Success, File Path：%1").arg(filePath), programResultColour);
+    return true;
+}
+
+void TQD2810View::on_pbOpenFile_clicked()
+{
+    const QString path = chooseOpenFile(this, QObject::tr("Open Program"), QObject::tr("Program(*.tqd)"));
+    if (!path.isEmpty())
+        openProgram(path);
+}
+
+bool TQD2810View::openProgram(const QString &filePath)
+{
+    const int slash = filePath.lastIndexOf(QLatin1Char('/'));
+    const QString fileName = filePath.mid(slash + 1);
+    // The extension is the last four characters; a shorter name has none.
+    const QString name = fileName.size() > 4 ? fileName.left(fileName.size() - 4) : fileName;
+    const QString dir = slash < 0 ? QString() : slash == 0 ? QStringLiteral("/") : filePath.left(slash);
+    TRACE() << name;
+    TRACE() << dir;
+
+    ProgramFile::ReadResult file;
+    QString error;
+    if (!ProgramFile::load(filePath, &file, &error)) {
+        TRACE() << "open file fail";
+        emit debugMessage(QObject::tr("Open File Fail, File Path：%1, %2").arg(filePath, error), programFaultColour);
+        return false;
+    }
+    MyTableWidget *program = addProgramTab(name);
+    program->setDirectory(dir);
+    program->setRows(file.rows);
+    emit debugMessage(QObject::tr("Open File Success"), programResultColour);
+    for (const QString &note : file.notes(filePath))
+        emit debugMessage(note, programFaultColour);
+    return true;
+}

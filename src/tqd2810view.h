@@ -10,9 +10,16 @@
 #include <QString>
 #include <QWidget>
 
-#include <array>
+#include <QMessageBox>
+#include <QPoint>
 
+#include <array>
+#include <functional>
+
+class MyTableWidget;
+class NewFile;
 class QLineEdit;
+class QTableWidgetItem;
 class QPushButton;
 class QTimer;
 class TQD2810;
@@ -44,6 +51,32 @@ signals:
 public slots:
     void refreshData();
     void refreshMachineData(machine_status info);
+
+    // ---- programs
+    void createNewFile(QString file);
+    void removeFileTab(int index);
+    void tableWidgetItemDoubleClick(QTableWidgetItem *item, QPoint p);
+    void saveCurrentFile(QString path);
+
+public:
+    // ---- programs
+    // The table of the current program tab, or null.
+    MyTableWidget *currentProgram() const;
+    // Saves `program` into `dir` as <dir>/<name>.tqd; on success the program
+    // takes that directory, its written flag becomes 1 and its changes count
+    // as saved. Reports the outcome in the print dock.
+    bool saveProgram(MyTableWidget *program, const QString &dir);
+    // Opens a program file as a new program tab; false (and no tab) when it
+    // cannot be read. Reports the outcome in the print dock.
+    bool openProgram(const QString &filePath);
+
+    // Questions the program slots ask the operator; tests replace them.
+    // The directory to save into (empty: cancelled).
+    static std::function<QString(QWidget *parent, const QString &caption, const QString &dir)> chooseSaveDirectory;
+    // The program file to open (empty: cancelled).
+    static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> chooseOpenFile;
+    // Save, Discard or Cancel for a changed program whose tab is closing.
+    static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -104,7 +137,20 @@ private slots:
     void on_cbOut2_clicked();
     void on_cbOut3_clicked();
 
+    // ---- programs
+    void on_pbNewFile_clicked();
+    void on_pbNewLine_clicked();
+    void on_pbDelLine_clicked();
+    void on_pbUpLine_clicked();
+    void on_pbDownLine_clicked();
+    void on_pbSaveFile_clicked();
+    void on_pbOpenFile_clicked();
+
 private:
+    // ---- programs
+    MyTableWidget *addProgramTab(const QString &name);
+    void moveCurrentRow(int step);
+
     // The fields and buttons that belong to one axis.
     struct AxisWidgets {
         QLineEdit *targetPos, *targetSpeed, *targetAcc, *targetDec;
@@ -139,6 +185,9 @@ private:
     int arc2Paused = 0;
     // Axes whose jog button is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
+
+    // ---- programs
+    NewFile *newFileDialog = nullptr;
 };
 
 #endif

@@ -1,0 +1,54 @@
+// One cell of a program row. A cell knows the column it was made for; the
+// cell of column 0 ("Func") carries the row's command code and brings up the
+// command chooser, a small borderless combo box from which the operator
+// picks the command.
+//
+// The chooser is made the first time it is shown, so a long program costs
+// one object and one cell per field, not one combo box each. Until then it
+// is as if it stood at "---": the behaviour is that of a chooser made with
+// the cell. Its entries are the command names in the language active when
+// the cell was made; cells made in the same language share one list.
+#ifndef MYTABLEWIDGETITEM_H
+#define MYTABLEWIDGETITEM_H
+
+#include <QObject>
+#include <QStringList>
+#include <QTableWidgetItem>
+
+class QComboBox;
+class QRect;
+
+class MyTableWidgetItem : public QObject, public QTableWidgetItem {
+    Q_OBJECT
+public:
+    MyTableWidgetItem();
+    ~MyTableWidgetItem() override;
+
+    qint16 columnIndex() const { return column; }
+    void setColumnIndex(qint16 index) { column = index; }
+    quint16 commandCode() const { return code; }
+    void setCommandCode(quint16 value);
+    // The command name of `value` (empty for a code outside the catalogue)
+    // becomes the text; the command code stays as it is.
+    void setTextFromCode(quint16 value);
+
+    // Shows the chooser over `rect` (global coordinates), standing at "---".
+    void showCombbox(QRect rect);
+    // The chooser, or null while it was never shown.
+    QComboBox *chooser() const { return combo; }
+    // The chooser's entries, in chooser order.
+    const QStringList &chooserNames() const { return names; }
+
+    bool event(QEvent *event) override;
+
+public slots:
+    void itemChange(int index);
+
+private:
+    QComboBox *combo = nullptr;
+    QStringList names;
+    quint16 code = 0;
+    qint16 column = 0;
+};
+
+#endif

@@ -1,0 +1,28 @@
+// The small dialog that asks for the name of a new program.
+#ifndef NEWFILE_H
+#define NEWFILE_H
+
+#include <QDialog>
+
+namespace Ui {
+class NewFile;
+}
+
+class NewFile : public QDialog {
+    Q_OBJECT
+public:
+    explicit NewFile(QWidget *parent = nullptr);
+    ~NewFile() override;
+
+signals:
+    void fileName(QString file);
+
+private slots:
+    void on_pbConfirm_clicked();
+    void on_pbCancel_clicked();
+
+private:
+    Ui::NewFile *ui;
+};
+
+#endif

@@ -1,0 +1,785 @@
+// Program cells, the command chooser, the program table and the view's
+// program slots: new programs, rows, the chooser over a Func cell, saving,
+// opening and closing program tabs, and one program carried through them all.
+#include "commandcatalogue.h"
+#include "mytablewidget.h"
+#include "mytablewidgetitem.h"
+#include "newfile.h"
+#include "programfile.h"
+#include "tqd2810view.h"
+#include "tracecapture.h"
+
+#include <QtTest>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+namespace {
+
+// Marks every lookup of the context "QObject".
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char * = nullptr, int = -1) const override
+    {
+        return qstrcmp(context, "QObject") == 0 ? QStringLiteral("Q:") + QString::fromUtf8(sourceText) : QString();
+    }
+};
+
+QString kindsText(const CommandCatalogue::Entry &entry)
+{
+    QString text;
+    for (CommandCatalogue::Kind kind : entry.kinds)
+        text += kind == CommandCatalogue::Kind::Int ? 'I' : kind == CommandCatalogue::Kind::Real ? 'R' : '-';
+    return text;
+}
+
+struct Message {
+    QString text;
+    QColor color;
+};
+
+// A view without controller, shown on its "Auto" page, with the print-dock
+// messages it emits and the operator's answers to its questions.
+class ProgramView {
+public:
+    ProgramView()
+    {
+        view.initView();
+        view.setObjectName("TQD2810-0");
+        QObject::connect(&view, &TQD2810View::debugMessage, [this](const QString &text, const QColor &color) {
+            messages.append({text, color});
+        });
+        tabs = view.findChild<QTabWidget *>("programTab");
+        view.findChild<QTabWidget *>("tw")->setCurrentIndex(4);
+        view.show();
+        TQD2810View::chooseSaveDirectory = [this](QWidget *, const QString &caption, const QString &dir) {
+            questions << caption + " " + dir;
+            return saveDirectory;
+        };
+        TQD2810View::chooseOpenFile = [this](QWidget *, const QString &caption, const QString &filter) {
+            questions << caption + " " + filter;
+            return openFile;
+        };
+        TQD2810View::askSaveOnClose = [this](QWidget *, const QString &name) {
+            questions << "close " + name;
+            return closeAnswer;
+        };
+    }
+
+    void click(const char *button) { view.findChild<QPushButton *>(button)->click(); }
+    MyTableWidget *table(int tab) const { return tabs->widget(tab)->findChild<MyTableWidget *>(); }
+    MyTableWidgetItem *cell(MyTableWidget *t, int row, int column) const
+    {
+        return dynamic_cast<MyTableWidgetItem *>(t->item(row, column));
+    }
+    MyTableWidget *newProgram(const QString &name, int rows = 0)
+    {
+        view.createNewFile(name);
+        MyTableWidget *t = table(tabs->count() - 1);
+        for (int r = 0; r < rows; ++r)
+            t->insertEmptyRow(r);
+        return t;
+    }
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const Message &m : messages)
+            texts << m.text;
+        return texts;
+    }
+
+    TQD2810View view;
+    QTabWidget *tabs = nullptr;
+    QList<Message> messages;
+    QStringList questions;
+    QString saveDirectory;
+    QString openFile;
+    QMessageBox::StandardButton closeAnswer = QMessageBox::Cancel;
+};
+
+// A double click as the window system delivers it: press, release, double
+// click, release.
+void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos)
+{
+    QTest::mousePress(widget, button, {}, pos);
+    QTest::mouseRelease(widget, button, {}, pos);
+    QTest::mouseDClick(widget, button, {}, pos);
+    QTest::mouseRelease(widget, button, {}, pos);
+}
+
+const QColor Black(0, 0, 0, 255);
+const QColor Red(255, 0, 0, 255);
+
+} // namespace
+
+class TestProgramTable : public QObject {
+    Q_OBJECT
+private slots:
+    void catalogue_data();
+    void catalogue();
+    void newCellIsEmpty();
+    void chooser_data();
+    void chooser();
+    void chooserKeepsLanguageOfItsCell();
+    void cellEventsAreTracedAndUnhandled();
+    void editorsDropSemicolon_data();
+    void editorsDropSemicolon();
+
+    void tableSetup();
+    void rowsAndModifiedFlag();
+    void newFileDialog();
+    void lineButtons_data();
+    void lineButtons();
+    void doubleClickShowsChooserOverFuncCell();
+    void saveReportsAndKeepsState();
+    void openFailureLeavesNoTab();
+    void openNamesAndReports_data();
+    void openNamesAndReports();
+    void closingChangedTabAsks_data();
+    void closingChangedTabAsks();
+
+    void programThroughTheView();
+};
+
+// ---------------------------------------------------------------- cells
+
+void TestProgramTable::catalogue_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kinds");
+    const struct {
+        int code;
+        const char *name, *kinds;
+    } table[] = {
+        {0x0000, "---", "----"},          {0x0103, "Set Single Para", "IRRR"},   {0x0104, "Set Home Para", "IRRI"},
+        {0x0101, "Set Line Para", "RRR-"}, {0x0102, "Set Arc Para", "IRRR"},     {0x0201, "Start Single Rel", "IRRR"},
+        {0x0202, "Start Single Abs", "IRRR"}, {0x020A, "Start Single Home", "IR--"},
+        {0x0203, "Start 2Line Inter", "IRR-"}, {0x0204, "Start 3Line Inter", "RRR-"},
+        {0x0205, "Start 2Arc CW", "RRRR"}, {0x020B, "Start 2Arc CCW", "RRRR"},   {0x0206, "Pause Run", "III-"},
+        {0x0207, "Resume Run", "III-"},    {0x0208, "Stop Run", "III-"},         {0x0209, "Wait Axis Done", "III-"},
+        {0x0301, "Sleep", "I---"},         {0x0302, "Wait", "----"},             {0x0303, "Jump", "I---"},
+        {0x0304, "Cycle", "II--"},         {0x0305, "Local Input Jump", "III-"}, {0x0306, "Ex Input Jump", "IIII"},
+        {0x0307, "Exit", "----"},          {0x0401, "Local Output Op", "II--"},  {0x0402, "Ex Output Op", "III-"},
+        {0x020C, "Wait Axis Home Done", "III-"},
+    };
+    for (int i = 0; i < CommandCatalogue::Count; ++i)
+        QTest::addRow("%d %s", i, table[i].name) << i << table[i].code << table[i].name << table[i].kinds;
+}
+
+void TestProgramTable::catalogue()
+{
+    QFETCH(int, index);
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QFETCH(QString, kinds);
+
+    const CommandCatalogue::Entry &entry = CommandCatalogue::at(index);
+    QCOMPARE(int(entry.code), code);
+    QCOMPARE(QString::fromLatin1(entry.name), name);
+    QCOMPARE(kindsText(entry), kinds);
+    QCOMPARE(CommandCatalogue::indexOfCode(uint16_t(code)), index);
+
+    MyTableWidgetItem cell;
+    QCOMPARE(cell.chooserNames().at(index), name);
+    cell.setCommandCode(quint16(code));
+    cell.setTextFromCode(quint16(code));
+    QCOMPARE(cell.text(), name);
+    QCOMPARE(int(cell.commandCode()), code);
+
+    // The chooser picks the same entry.
+    cell.showCombbox(QRect(0, 0, 180, 30));
+    cell.chooser()->setCurrentIndex(index);
+    QCOMPARE(int(cell.commandCode()), code);
+    QCOMPARE(cell.text(), name);
+}
+
+void TestProgramTable::newCellIsEmpty()
+{
+    MyTableWidgetItem cell;
+    QCOMPARE(cell.text(), QString());
+    QCOMPARE(cell.commandCode(), quint16(0));
+    QCOMPARE(cell.type(), 0);
+    QVERIFY(!cell.chooser()); // made when first shown
+    QCOMPARE(cell.chooserNames().size(), CommandCatalogue::Count);
+
+    // A code outside the catalogue gives an empty text and keeps the code.
+    cell.setCommandCode(999);
+    cell.setText("before");
+    cell.setTextFromCode(999);
+    QCOMPARE(cell.text(), QString());
+    QCOMPARE(cell.commandCode(), quint16(999));
+}
+
+void TestProgramTable::chooser_data()
+{
+    QTest::addColumn<int>("fileCode");    // set as a program file sets it; -1: none
+    QTest::addColumn<int>("pickedFirst"); // picked with the chooser before; -1: none
+    QTest::addColumn<QString>("textOnOpen");
+    QTest::addColumn<int>("codeOnOpen");
+    QTest::addColumn<int>("pick");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<int>("codeAfter");
+    QTest::addColumn<bool>("staysOpen");
+
+    QTest::newRow("new cell, pick Jump") << -1 << -1 << "" << 0 << 18 << "Jump" << 0x0303 << false;
+    QTest::newRow("Sleep picked before resets to ---")
+        << -1 << 16 << "---" << 0 << 18 << "Jump" << 0x0303 << false;
+    QTest::newRow("Sleep picked before, pick --- again") << -1 << 16 << "---" << 0 << 0 << "---" << 0 << true;
+    QTest::newRow("Sleep from file is kept, pick ---") << 0x0301 << -1 << "Sleep" << 0x0301 << 0 << "Sleep" << 0x0301
+                                                        << true;
+    QTest::newRow("Sleep from file, pick Exit") << 0x0301 << -1 << "Sleep" << 0x0301 << 22 << "Exit" << 0x0307
+                                                << false;
+    QTest::newRow("new cell, pick --- stays open") << -1 << -1 << "" << 0 << 0 << "" << 0 << true;
+}
+
+void TestProgramTable::chooser()
+{
+    QFETCH(int, fileCode);
+    QFETCH(int, pickedFirst);
+    QFETCH(QString, textOnOpen);
+    QFETCH(int, codeOnOpen);
+    QFETCH(int, pick);
+    QFETCH(QString, textAfter);
+    QFETCH(int, codeAfter);
+    QFETCH(bool, staysOpen);
+
+    const QRect rect(40, 50, 180, 30);
+    MyTableWidgetItem cell;
+    if (fileCode >= 0) {
+        cell.setCommandCode(quint16(fileCode));
+        cell.setTextFromCode(quint16(fileCode));
+    }
+    if (pickedFirst >= 0) {
+        cell.showCombbox(rect);
+        cell.chooser()->setCurrentIndex(pickedFirst);
+        QVERIFY(!cell.chooser()->isVisible());
+    }
+
+    TraceCapture trace;
+    cell.showCombbox(rect);
+    QComboBox *chooser = cell.chooser();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QVERIFY(chooser->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(chooser->isWindow());
+    QCOMPARE(chooser->geometry(), rect);
+    QCOMPARE(chooser->currentIndex(), 0);
+    QCOMPARE(trace.texts("mytablewidgetitem.cpp", "showCombbox"), QStringList{"showCombbox"});
+    QCOMPARE(cell.text(), textOnOpen);
+    QCOMPARE(int(cell.commandCode()), codeOnOpen);
+
+    chooser->setCurrentIndex(pick);
+    QCOMPARE(cell.text(), textAfter);
+    QCOMPARE(int(cell.commandCode()), codeAfter);
+    QCOMPARE(chooser->isVisible(), staysOpen);
+    const QStringList changes = trace.texts("mytablewidgetitem.cpp", "itemChange");
+    if (!staysOpen)
+        QCOMPARE(changes.mid(changes.size() - 2), (QStringList{QString::number(pick), QString::number(codeAfter)}));
+}
+
+void TestProgramTable::chooserKeepsLanguageOfItsCell()
+{
+    MyTableWidgetItem before;
+    before.setCommandCode(0x0303);
+    before.setTextFromCode(0x0303);
+
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    MyTableWidgetItem after;
+    after.setTextFromCode(0x0303);
+    before.showCombbox(QRect(0, 0, 180, 30));
+    after.showCombbox(QRect(0, 40, 180, 30));
+    QCoreApplication::removeTranslator(&translator);
+
+    QCOMPARE(before.text(), QString("Jump"));
+    QCOMPARE(before.commandCode(), quint16(0x0303));
+    QCOMPARE(before.chooser()->itemText(18), QString("Jump"));
+    QCOMPARE(after.text(), QString("Q:Jump"));
+    QCOMPARE(after.chooser()->itemText(18), QString("Q:Jump"));
+    QCOMPARE(after.chooser()->itemText(0), QString("---"));
+
+    // Cells made after the language went back speak it again.
+    MyTableWidgetItem later;
+    QCOMPARE(later.chooserNames().at(18), QString("Jump"));
+}
+
+void TestProgramTable::cellEventsAreTracedAndUnhandled()
+{
+    MyTableWidgetItem cell;
+    TraceCapture trace;
+    QEvent event(QEvent::User);
+    QVERIFY(!QCoreApplication::sendEvent(&cell, &event));
+    QCOMPARE(trace.texts("mytablewidgetitem.cpp", "event"), QStringList{"item event"});
+}
+
+void TestProgramTable::editorsDropSemicolon_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("paste");
+    QTest::newRow("Func cell, typed") << 0 << false;
+    QTest::newRow("Para3 cell, typed") << 3 << false;
+    QTest::newRow("Remarks cell, pasted") << 5 << true;
+}
+
+void TestProgramTable::editorsDropSemicolon()
+{
+    QFETCH(int, column);
+    QFETCH(bool, paste);
+
+    MyTableWidget table("p");
+    table.insertEmptyRow(0);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    MyTableWidgetItem *cell = dynamic_cast<MyTableWidgetItem *>(table.item(0, column));
+    cell->setCommandCode(column == 0 ? 0x0301 : 0);
+    table.setCurrentItem(cell);
+    table.editItem(cell);
+    auto *editor = table.viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    if (paste)
+        editor->insert("a;b;;c");
+    else
+        QTest::keyClicks(editor, "a;b;;c");
+    QCOMPARE(editor->text(), QString("abc"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(cell->text(), QString("abc"));
+    // Typing into a Func cell changes its text only.
+    QCOMPARE(cell->commandCode(), quint16(column == 0 ? 0x0301 : 0));
+    QVERIFY(table.isModified());
+}
+
+// ---------------------------------------------------------------- tables
+
+void TestProgramTable::tableSetup()
+{
+    MyTableWidget table("prog");
+    QCOMPARE(table.objectName(), QString("prog"));
+    QCOMPARE(table.programName(), QString("prog"));
+    QCOMPARE(table.columnCount(), 6);
+    QCOMPARE(table.rowCount(), 0);
+    QCOMPARE(table.columnWidth(0), 180);
+    const QStringList titles{"Func", "Para1", "Para2", "Para3", "Para4", "Remarks"};
+    for (int c = 0; c < 6; ++c) {
+        QCOMPARE(table.horizontalHeaderItem(c)->text(), titles.at(c));
+        QVERIFY(table.horizontalHeaderItem(c)->textAlignment() & Qt::AlignHCenter);
+    }
+    QCOMPARE(table.editTriggers(), QAbstractItemView::EditTriggers(QAbstractItemView::DoubleClicked));
+    QCOMPARE(table.selectionBehavior(), QAbstractItemView::SelectItems);
+    QVERIFY(table.horizontalHeader()->stretchLastSection());
+    QCOMPARE(table.directory(), QString());
+    QCOMPARE(table.written(), 0);
+    QVERIFY(!table.isModified());
+
+    table.insertEmptyRow(0);
+    for (int c = 0; c < 6; ++c) {
+        auto *cell = dynamic_cast<MyTableWidgetItem *>(table.item(0, c));
+        QVERIFY(cell);
+        QCOMPARE(int(cell->columnIndex()), c);
+        QCOMPARE(cell->text(), QString());
+        QCOMPARE(cell->commandCode(), quint16(0));
+        QVERIFY(cell->flags() & Qt::ItemIsEditable);
+    }
+}
+
+void TestProgramTable::rowsAndModifiedFlag()
+{
+    MyTableWidget table("prog");
+    ProgramRow jump;
+    jump.code = 0x0303;
+    jump.texts = {"3", "", "", "", "back"};
+    ProgramRow odd;
+    odd.code = 999;
+    const ProgramRows rows{jump, ProgramRow{}, odd};
+    table.setRows(rows);
+    QVERIFY(!table.isModified());
+    QCOMPARE(table.rows(), rows);
+    QCOMPARE(table.item(0, 0)->text(), QString("Jump"));
+    QCOMPARE(table.item(1, 0)->text(), QString("---"));
+    QCOMPARE(table.item(2, 0)->text(), QString());
+    QCOMPARE(table.item(0, 5)->text(), QString("back"));
+
+    table.item(1, 2)->setText("x");
+    QVERIFY(table.isModified());
+    table.setModified(false);
+    dynamic_cast<MyTableWidgetItem *>(table.item(1, 0))->setCommandCode(0x0307);
+    QVERIFY(table.isModified());
+    table.setModified(false);
+    table.removeProgramRow(5);
+    QVERIFY(!table.isModified());
+    table.removeProgramRow(2);
+    QVERIFY(table.isModified());
+    QCOMPARE(table.rowCount(), 2);
+}
+
+// ---------------------------------------------------------------- view slots
+
+void TestProgramTable::newFileDialog()
+{
+    ProgramView p;
+    p.click("pbNewFile");
+    // The dialog has no parent: find it among the windows.
+    NewFile *newFile = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
+            newFile = candidate;
+    QVERIFY(newFile);
+    QCOMPARE(newFile->windowTitle(), QString("New File"));
+    QCOMPARE(newFile->size(), QSize(227, 102));
+    QVERIFY(!newFile->isModal());
+    QCOMPARE(newFile->findChild<QLabel *>("label")->text(), QString("FileName:"));
+    QCOMPARE(newFile->findChild<QPushButton *>("pbConfirm")->text(), QString("Comfirm"));
+    QCOMPARE(newFile->findChild<QPushButton *>("pbCancel")->text(), QString("Cancel"));
+    auto *name = newFile->findChild<QLineEdit *>("leFileName");
+
+    newFile->findChild<QPushButton *>("pbConfirm")->click();
+    QCOMPARE(p.tabs->count(), 0);
+    QVERIFY(!newFile->isVisible());
+
+    for (int i = 0; i < 2; ++i) {
+        p.click("pbNewFile");
+        name->setText("twice");
+        newFile->findChild<QPushButton *>("pbConfirm")->click();
+    }
+    QCOMPARE(p.tabs->count(), 2);
+    QCOMPARE(p.tabs->tabText(0), QString("twice"));
+    QCOMPARE(p.tabs->tabText(1), QString("twice"));
+    QCOMPARE(p.tabs->currentIndex(), 0);
+    QVERIFY(p.tabs->tabsClosable());
+    QCOMPARE(p.table(1)->objectName(), QString("twice"));
+    QCOMPARE(p.view.currentProgram(), p.table(0));
+
+    p.click("pbNewFile");
+    QCOMPARE(name->text(), QString("twice"));
+    newFile->findChild<QPushButton *>("pbCancel")->click();
+    QVERIFY(!newFile->isVisible());
+    QCOMPARE(p.tabs->count(), 2);
+}
+
+void TestProgramTable::lineButtons_data()
+{
+    QTest::addColumn<int>("current"); // current row before; -1: no current cell
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("order"); // remarks of the rows after
+    QTest::addColumn<int>("currentAfter"); // -2: left to the table
+
+    QTest::newRow("NewLine, no current: appended") << -1 << "pbNewLine" << "0 1 2 3 _" << -1;
+    QTest::newRow("NewLine below row 2") << 2 << "pbNewLine" << "0 1 2 _ 3" << 2;
+    QTest::newRow("NewLine below the last row") << 3 << "pbNewLine" << "0 1 2 3 _" << 3;
+    QTest::newRow("DelLine row 1") << 1 << "pbDelLine" << "0 2 3" << -2;
+    QTest::newRow("DelLine, no current: nothing") << -1 << "pbDelLine" << "0 1 2 3" << -1;
+    QTest::newRow("UpLine row 2") << 2 << "pbUpLine" << "0 2 1 3" << 1;
+    QTest::newRow("UpLine at the top: nothing") << 0 << "pbUpLine" << "0 1 2 3" << 0;
+    QTest::newRow("DownLine row 1") << 1 << "pbDownLine" << "0 2 1 3" << 2;
+    QTest::newRow("DownLine at the bottom: nothing") << 3 << "pbDownLine" << "0 1 2 3" << 3;
+    QTest::newRow("UpLine, no current: nothing") << -1 << "pbUpLine" << "0 1 2 3" << -1;
+}
+
+void TestProgramTable::lineButtons()
+{
+    QFETCH(int, current);
+    QFETCH(QString, button);
+    QFETCH(QString, order);
+    QFETCH(int, currentAfter);
+
+    ProgramView p;
+    p.click("pbNewLine"); // without a program: nothing
+    MyTableWidget *t = p.newProgram("prog");
+    ProgramRows rows(4);
+    for (int r = 0; r < 4; ++r) {
+        rows[r].code = CommandCatalogue::at(r + 16).code;
+        rows[r].texts[4] = QString::number(r);
+    }
+    t->setRows(rows);
+    if (current >= 0)
+        t->setCurrentCell(current, 2);
+    else
+        t->setCurrentIndex(QModelIndex());
+    p.click(button.toLatin1().constData());
+
+    QStringList remarks;
+    for (const ProgramRow &row : t->rows())
+        remarks << (row.remark().isEmpty() ? QString("_") : row.remark());
+    QCOMPARE(remarks.join(' '), order);
+    if (currentAfter != -2)
+        QCOMPARE(t->currentRow(), currentAfter);
+    for (const ProgramRow &row : t->rows()) // the code travels with its row
+        QCOMPARE(row.code, row.remark().isEmpty() ? uint16_t(0) : CommandCatalogue::at(row.remark().toInt() + 16).code);
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < 6; ++c)
+            QCOMPARE(int(dynamic_cast<MyTableWidgetItem *>(t->item(r, c))->columnIndex()), c);
+    QCOMPARE(t->isModified(), order != "0 1 2 3");
+}
+
+void TestProgramTable::doubleClickShowsChooserOverFuncCell()
+{
+    ProgramView p;
+    MyTableWidget *t = p.newProgram("prog", 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&p.view));
+    t->setRowHeight(0, 27);
+    const QRect paraRect = t->visualItemRect(t->item(2, 3));
+    const QRect funcRect = t->visualItemRect(t->item(2, 0));
+
+    doubleClick(t->viewport(), Qt::RightButton, funcRect.center());
+    QVERIFY(!t->viewport()->findChild<QLineEdit *>());
+    QVERIFY(!p.cell(t, 2, 0)->chooser());
+
+    doubleClick(t->viewport(), Qt::LeftButton, paraRect.center());
+    QVERIFY(t->viewport()->findChild<QLineEdit *>());
+    QVERIFY(!p.cell(t, 2, 3)->chooser());
+    QTest::keyClick(t->viewport()->findChild<QLineEdit *>(), Qt::Key_Escape);
+
+    TraceCapture trace;
+    doubleClick(t->viewport(), Qt::LeftButton, funcRect.center());
+    QVERIFY(t->viewport()->findChild<QLineEdit *>()); // the inline editor too
+    QComboBox *chooser = p.cell(t, 2, 0)->chooser();
+    QVERIFY(chooser);
+    QVERIFY(chooser->isVisible());
+    QCOMPARE(chooser->geometry(), QRect(t->viewport()->mapToGlobal(funcRect.center()), QSize(180, 27)));
+    QCOMPARE(trace.texts("mytablewidget.cpp", "mouseDoubleClickEvent"), QStringList{"mouseDoubleClickEvent"});
+    QCOMPARE(trace.texts("tqd2810view.cpp", "tableWidgetItemDoubleClick"), (QStringList{"", "0"}));
+
+    chooser->setCurrentIndex(16);
+    QCOMPARE(p.cell(t, 2, 0)->commandCode(), quint16(0x0301));
+    QVERIFY(!chooser->isVisible());
+}
+
+void TestProgramTable::saveReportsAndKeepsState()
+{
+    QTemporaryDir dir;
+    ProgramView p;
+    p.click("pbSaveFile"); // no program: nothing saved
+    QVERIFY(p.messages.isEmpty());
+    p.questions.clear();
+    MyTableWidget *t = p.newProgram("prog", 2);
+    p.cell(t, 0, 0)->setCommandCode(0x0303);
+    t->item(0, 1)->setText("0");
+
+    p.saveDirectory.clear();
+    p.click("pbSaveFile"); // cancelled
+    QVERIFY(p.messages.isEmpty());
+    QCOMPARE(p.questions, QStringList{"Choose Save Dir ./"});
+
+    p.saveDirectory = dir.filePath("missing");
+    p.click("pbSaveFile");
+    QCOMPARE(p.messages.size(), 1);
+    QVERIFY2(p.messages.at(0).text.startsWith(QString::fromUtf8("Save Fail, File Path：%1/prog.tqd, ").arg(dir.filePath("missing"))),
+             qPrintable(p.messages.at(0).text));
+    QCOMPARE(p.messages.at(0).color, Red);
+    QCOMPARE(t->written(), 0);
+    QCOMPARE(t->directory(), QString());
+    QVERIFY(t->isModified());
+
+    p.saveDirectory = dir.path();
+    p.click("pbSaveFile");
+    QCOMPARE(p.messages.size(), 2);
+    QCOMPARE(p.messages.at(1).text, QString::fromUtf8("Save Success, File Path：%1/prog.tqd").arg(dir.path()));
+    QCOMPARE(p.messages.at(1).color, Black);
+    QCOMPARE(t->written(), 1);
+    QCOMPARE(t->directory(), dir.path());
+    QVERIFY(!t->isModified());
+    QFile file(dir.filePath("prog.tqd"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("row;2;device;TQD2810\r\n771;0;;;;;\r\n0;;;;;;\r\n"));
+
+    // A later failure keeps the flag at 1 and the directory.
+    p.view.saveCurrentFile(dir.filePath("missing"));
+    QCOMPARE(p.messages.last().color, Red);
+    QCOMPARE(t->written(), 1);
+    QCOMPARE(t->directory(), dir.path());
+}
+
+void TestProgramTable::openFailureLeavesNoTab()
+{
+    QTemporaryDir dir;
+    ProgramView p;
+    p.openFile.clear();
+    p.click("pbOpenFile");
+    QCOMPARE(p.questions, QStringList{"Open Program Program(*.tqd)"});
+    QCOMPARE(p.tabs->count(), 0);
+
+    TraceCapture trace;
+    p.openFile = dir.filePath("gone.tqd");
+    p.click("pbOpenFile");
+    QCOMPARE(p.tabs->count(), 0);
+    QCOMPARE(p.messages.size(), 1);
+    QVERIFY2(p.messages.at(0).text.startsWith(QString::fromUtf8("Open File Fail, File Path：%1, ").arg(p.openFile)),
+             qPrintable(p.messages.at(0).text));
+    QCOMPARE(p.messages.at(0).color, Red);
+    QCOMPARE(trace.texts("tqd2810view.cpp", "openProgram").last(), QString("open file fail"));
+}
+
+void TestProgramTable::openNamesAndReports_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("notes");
+
+    const QByteArray sound = "row;2;device;TQD2810\r\n771;0;;;;;\r\n0;;;;;;\r\n";
+    QTest::newRow("sound file") << "prog.tqd" << sound << "prog" << 2 << 0;
+    QTest::newRow("x.tqd gives x") << "x.tqd" << sound << "x" << 2 << 0;
+    QTest::newRow("name of four characters") << ".tqd" << sound << ".tqd" << 2 << 0;
+    QTest::newRow("name of three characters") << "abc" << sound << "abc" << 2 << 0;
+    QTest::newRow("count too high") << "p.tqd" << QByteArray("row;2000000000;device;TQD2810\r\n771;0;;;;;\r\n") << "p"
+                                    << 1 << 1;
+    QTest::newRow("junk") << "j.tqd" << QByteArray("\xff\xfe\x00\x01junk", 8) << "j" << 0 << 2;
+}
+
+void TestProgramTable::openNamesAndReports()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, program);
+    QFETCH(int, rows);
+    QFETCH(int, notes);
+
+    QTemporaryDir dir;
+    QFile file(dir.filePath(fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    ProgramView p;
+    p.newProgram("first");
+    p.openFile = file.fileName();
+    p.click("pbOpenFile");
+    QCOMPARE(p.tabs->count(), 2);
+    QCOMPARE(p.tabs->currentIndex(), 0);
+    QCOMPARE(p.tabs->tabText(1), program);
+    MyTableWidget *t = p.table(1);
+    QCOMPARE(t->programName(), program);
+    QCOMPARE(t->directory(), dir.path());
+    QCOMPARE(t->written(), 0);
+    QVERIFY(!t->isModified());
+    QCOMPARE(t->rowCount(), rows);
+    QCOMPARE(p.messages.size(), 1 + notes);
+    QCOMPARE(p.messages.at(0).text, QString("Open File Success"));
+    QCOMPARE(p.messages.at(0).color, Black);
+    for (int i = 1; i <= notes; ++i) {
+        QCOMPARE(p.messages.at(i).color, Red);
+        QVERIFY(p.messages.at(i).text.endsWith(QString::fromUtf8("File Path：") + file.fileName()));
+    }
+}
+
+void TestProgramTable::closingChangedTabAsks_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveable");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("fileWritten");
+
+    QTest::newRow("unchanged: closes without a question") << false << int(QMessageBox::Cancel) << true << true << false;
+    QTest::newRow("changed, cancel keeps it") << true << int(QMessageBox::Cancel) << true << false << false;
+    QTest::newRow("changed, discard closes") << true << int(QMessageBox::Discard) << true << true << false;
+    QTest::newRow("changed, save saves and closes") << true << int(QMessageBox::Save) << true << true << true;
+    QTest::newRow("changed, save fails: kept") << true << int(QMessageBox::Save) << false << false << false;
+}
+
+void TestProgramTable::closingChangedTabAsks()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, saveable);
+    QFETCH(bool, closed);
+    QFETCH(bool, fileWritten);
+
+    QTemporaryDir dir;
+    ProgramView p;
+    p.newProgram("other");
+    MyTableWidget *t = p.newProgram("prog");
+    if (changed)
+        t->insertEmptyRow(0);
+    p.closeAnswer = QMessageBox::StandardButton(answer);
+    p.saveDirectory = saveable ? dir.path() : dir.filePath("missing");
+    QPointer<MyTableWidget> watch(t);
+
+    emit p.tabs->tabCloseRequested(1);
+    QCOMPARE(p.questions.contains("close prog"), changed);
+    QCOMPARE(p.tabs->count(), closed ? 1 : 2);
+    QCOMPARE(watch.isNull(), closed);
+    QCOMPARE(QFile::exists(dir.filePath("prog.tqd")), fileWritten);
+    QCOMPARE(p.tabs->tabText(0), QString("other"));
+}
+
+// ---------------------------------------------------------------- end to end
+
+void TestProgramTable::programThroughTheView()
+{
+    QTemporaryDir dir;
+    ProgramView p;
+    QVERIFY(QTest::qWaitForWindowExposed(&p.view));
+
+    // New program through the dialog.
+    p.click("pbNewFile");
+    NewFile *newFile = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<NewFile *>(w))
+            newFile = candidate;
+    QVERIFY(newFile);
+    newFile->findChild<QLineEdit *>("leFileName")->setText("e2e");
+    newFile->findChild<QPushButton *>("pbConfirm")->click();
+    QCOMPARE(p.tabs->count(), 1);
+    MyTableWidget *t = p.view.currentProgram();
+    QVERIFY(t);
+
+    // Three rows; commands picked with the chooser over the Func cells.
+    for (int i = 0; i < 3; ++i)
+        p.click("pbNewLine");
+    const int picks[] = {5, 0, 18}; // Start Single Rel, none, Jump
+    for (int r = 0; r < 3; ++r) {
+        if (!picks[r])
+            continue;
+        const QRect rect = t->visualItemRect(t->item(r, 0));
+        doubleClick(t->viewport(), Qt::LeftButton, rect.center());
+        QComboBox *chooser = p.cell(t, r, 0)->chooser();
+        QVERIFY(chooser && chooser->isVisible());
+        chooser->setCurrentIndex(picks[r]);
+        QVERIFY(!chooser->isVisible());
+        if (auto *editor = t->viewport()->findChild<QLineEdit *>())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    }
+    const QStringList texts[] = {{"1", "10.5", "20", "200", "first move"}, {"", "", "", "", "pause here"}, {"0"}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < texts[r].size(); ++k)
+            t->item(r, k + 1)->setText(texts[r].at(k));
+    const ProgramRows made = t->rows();
+    QCOMPARE(made.at(0).code, uint16_t(0x0201));
+    QCOMPARE(made.at(1).code, uint16_t(0));
+    QCOMPARE(made.at(2).code, uint16_t(0x0303));
+
+    // Save, close (no question: saved), open.
+    p.saveDirectory = dir.path();
+    p.click("pbSaveFile");
+    emit p.tabs->tabCloseRequested(0);
+    QCOMPARE(p.tabs->count(), 0);
+    QVERIFY(!p.questions.contains("close e2e"));
+    p.openFile = dir.filePath("e2e.tqd");
+    p.click("pbOpenFile");
+
+    QCOMPARE(p.tabs->count(), 1);
+    MyTableWidget *opened = p.view.currentProgram();
+    QVERIFY(opened);
+    QCOMPARE(opened->programName(), QString("e2e"));
+    QCOMPARE(p.tabs->tabText(0), QString("e2e"));
+    QCOMPARE(opened->directory(), dir.path());
+    QCOMPARE(opened->rows(), made);
+    QCOMPARE(opened->item(0, 0)->text(), QString("Start Single Rel"));
+    QCOMPARE(opened->item(1, 0)->text(), QString("---"));
+    QCOMPARE(opened->item(2, 0)->text(), QString("Jump"));
+    QCOMPARE(p.messageTexts(),
+             (QStringList{QString::fromUtf8("Save Success, File Path：%1/e2e.tqd").arg(dir.path()), "Open File Success"}));
+}
+
+QTEST_MAIN(TestProgramTable)
+#include "tst_programtable.moc"
