@@ -3,6 +3,7 @@
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
+#include "programcompiler.h"
 #include "programfile.h"
 #include "tqd2810.h"
 #include "trace.h"
@@ -10,6 +11,7 @@
 #include "viewvalues.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHideEvent>
 #include <QTabWidget>
@@ -557,4 +559,88 @@ bool TQD2810View::openProgram(const QString &filePath)
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
     return true;
+}
+
+// ---------------------------------------------------------------- compiling, downloading and running programs
+
+namespace {
+const QColor runResultColour(0, 0, 0, 255);
+const QColor runFaultColour(255, 0, 0, 255);
+
+// The library takes a local path in the file-name encoding and stored names
+// as the controller lists them, in UTF-8; Latin-1 would turn every other
+// character into "?" and the file or name would never be found.
+QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
+QByteArray storedName(const QString &name) { return name.toUtf8(); }
+} // namespace
+
+void TQD2810View::on_pbTranslateFile_clicked()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (program->directory().isEmpty()) {
+        emit debugMessage(QObject::tr("File Not Save, Save And Compile"), runResultColour);
+        return;
+    }
+    // Opened and not yet written: the program file goes beside its script first.
+    if (!program->written() && !saveProgram(program, program->directory()))
+        return;
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    TRACE() << path;
+    QString error;
+    if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
+        emit debugMessage(QObject::tr("Compile Fail, File Path：%1, %2").arg(path, error), runFaultColour);
+        return;
+    }
+    program->setWritten(1);
+    emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
+}
+
+void TQD2810View::on_pbDownloadFile_clicked()
+{
+    if (ui->programTab->currentIndex() < 0) {
+        emit debugMessage(QObject::tr("No File Choose, Can't Download"), runResultColour);
+        return;
+    }
+    const MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (!program->written()) {
+        emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
+        return;
+    }
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    if (!controller)
+        return;
+    const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
+    emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
+                      runResultColour);
+}
+
+void TQD2810View::on_pbStartAutoRun_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Start_Auto_Run(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbStopAutoRun_clicked()
+{
+    if (!controller)
+        return;
+    // A stop that did not arrive leaves the program running: the operator must know.
+    if (const int rc = controller->Stop_Auto_Run(deviceId))
+        emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbCloseFile_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
 }

@@ -146,6 +146,13 @@ private slots:
     void on_pbSaveFile_clicked();
     void on_pbOpenFile_clicked();
 
+    // ---- compiling, downloading and running programs on the controller
+    void on_pbTranslateFile_clicked();
+    void on_pbDownloadFile_clicked();
+    void on_pbStartAutoRun_clicked();
+    void on_pbStopAutoRun_clicked();
+    void on_pbCloseFile_clicked();
+
 private:
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
