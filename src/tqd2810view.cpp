@@ -442,22 +442,28 @@ void TQD2810View::removeFileTab(int index)
 {
     TRACE() << index;
     QWidget *page = ui->programTab->widget(index);
-    if (!page)
-        return;
-    if (MyTableWidget *program = page->findChild<MyTableWidget *>(); program && program->isModified()) {
-        const auto answer = askSaveOnClose(this, program->programName());
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Save) {
-            QString dir = program->directory();
-            if (dir.isEmpty())
-                dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
-            if (dir.isEmpty() || !saveProgram(program, dir))
-                return;
-        }
+    if (page && mayCloseProgram(page->findChild<MyTableWidget *>())) {
+        ui->programTab->removeTab(index);
+        delete page;
     }
-    ui->programTab->removeTab(index);
-    delete page;
+}
+
+bool TQD2810View::mayCloseProgram(MyTableWidget *program)
+{
+    if (!program || !program->isModified())
+        return true;
+    switch (askSaveOnClose(this, program->programName())) {
+    case QMessageBox::Discard:
+        return true;
+    case QMessageBox::Save: {
+        QString dir = program->directory();
+        if (dir.isEmpty())
+            dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
+        return !dir.isEmpty() && saveProgram(program, dir);
+    }
+    default:
+        return false;
+    }
 }
 
 void TQD2810View::on_pbNewLine_clicked()

@@ -156,6 +156,10 @@ private slots:
 private:
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
+    // Whether the tab of `program` may close: at once when nothing changed
+    // since it was made, opened or saved; else as the operator answers (a
+    // save that fails or is cancelled keeps the tab).
+    bool mayCloseProgram(MyTableWidget *program);
     void moveCurrentRow(int step);
 
     // The fields and buttons that belong to one axis.
