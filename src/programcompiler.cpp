@@ -84,6 +84,11 @@ QByteArray ProgramCompiler::compile(const ProgramRows &rows)
     return script;
 }
 
+QString ProgramCompiler::scriptPath(const QString &directory, const QString &programName)
+{
+    return directory + QLatin1Char('/') + programName + QStringLiteral(".elo");
+}
+
 bool ProgramCompiler::compileToFile(const ProgramRows &rows, const QString &path, QString *error)
 {
     const QByteArray script = compile(rows);

@@ -36,6 +36,9 @@ public:
     // is given, set it false.
     static float realParameter(const QString &text, bool *ok = nullptr);
 
+    // Where a program's script lives: <directory>/<program name>.elo.
+    static QString scriptPath(const QString &directory, const QString &programName);
+
     // Compiles `rows` and writes the script to `path` whole: the bytes go to
     // a temporary file beside it that replaces `path` only once everything
     // is written, so a failure leaves the earlier file (or none) untouched.

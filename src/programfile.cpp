@@ -74,7 +74,7 @@ ProgramFile::ReadResult ProgramFile::read(const QByteArray &bytes)
     const QStringRef headerLine = nextLine(text, position);
     const QVector<QStringRef> headerFields = headerLine.split(QLatin1Char(';'));
     if (headerFields.size() > 1) {
-        const int count = headerFields.at(1).toInt(&result.countReadable, 10);
+        const qint64 count = headerFields.at(1).toLongLong(&result.countReadable, 10);
         result.announcedCount = result.countReadable ? count : 0;
     }
     result.rowLines = countLines(text, position);

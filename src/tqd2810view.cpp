@@ -7,6 +7,7 @@
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
+#include "programcompiler.h"
 #include "programfile.h"
 #include "tqd2810.h"
 #include "trace.h"
@@ -14,6 +15,7 @@
 #include "viewvalues.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHideEvent>
 #include <QTabWidget>
@@ -445,22 +447,28 @@ void TQD2810View::removeFileTab(int index)
 {
     TRACE() << index;
     QWidget *page = ui->programTab->widget(index);
-    if (!page)
-        return;
-    if (MyTableWidget *program = page->findChild<MyTableWidget *>(); program && program->isModified()) {
-        const auto answer = askSaveOnClose(this, program->programName());
-        if (answer == QMessageBox::Cancel)
-            return;
-        if (answer == QMessageBox::Save) {
-            QString dir = program->directory();
-            if (dir.isEmpty())
-                dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
-            if (dir.isEmpty() || !saveProgram(program, dir))
-                return;
-        }
+    if (page && mayCloseProgram(page->findChild<MyTableWidget *>())) {
+        ui->programTab->removeTab(index);
+        delete page;
     }
-    ui->programTab->removeTab(index);
-    delete page;
+}
+
+bool TQD2810View::mayCloseProgram(MyTableWidget *program)
+{
+    if (!program || !program->isModified())
+        return true;
+    switch (askSaveOnClose(this, program->programName())) {
+    case QMessageBox::Discard:
+        return true;
+    case QMessageBox::Save: {
+        QString dir = program->directory();
+        if (dir.isEmpty())
+            dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
+        return !dir.isEmpty() && saveProgram(program, dir);
+    }
+    default:
+        return false;
+    }
 }
 
 void TQD2810View::on_pbNewLine_clicked()
@@ -564,6 +572,91 @@ bool TQD2810View::openProgram(const QString &filePath)
     return true;
 }
 
+// ---------------------------------------------------------------- compiling, downloading and running programs
+
+namespace {
+const QColor runResultColour(0, 0, 0, 255);
+const QColor runFaultColour(255, 0, 0, 255);
+
+// The library takes a local path in the file-name encoding and stored names
+// as the controller lists them, in UTF-8; Latin-1 would turn every other
+// character into "?" and the file or name would never be found.
+QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
+QByteArray storedName(const QString &name) { return name.toUtf8(); }
+} // namespace
+
+void TQD2810View::on_pbTranslateFile_clicked()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (program->directory().isEmpty()) {
+        emit debugMessage(QObject::tr("File Not Save, Save And Compile"), runResultColour);
+        return;
+    }
+    // Opened and not yet written: the program file goes beside its script first.
+    if (!program->written() && !saveProgram(program, program->directory()))
+        return;
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    TRACE() << path;
+    reportCompileWarnings(program->rows());
+    QString error;
+    if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
+        emit debugMessage(QObject::tr("Compile Fail, File Path：%1, %2").arg(path, error), runFaultColour);
+        return;
+    }
+    program->setWritten(1);
+    emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
+}
+
+void TQD2810View::on_pbDownloadFile_clicked()
+{
+    if (ui->programTab->currentIndex() < 0) {
+        emit debugMessage(QObject::tr("No File Choose, Can't Download"), runResultColour);
+        return;
+    }
+    const MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (!program->written()) {
+        emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
+        return;
+    }
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    if (!controller)
+        return;
+    const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
+    emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
+                      runResultColour);
+}
+
+void TQD2810View::on_pbStartAutoRun_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Start_Auto_Run(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbStopAutoRun_clicked()
+{
+    if (!controller)
+        return;
+    // A stop that did not arrive leaves the program running: the operator must know.
+    if (const int rc = controller->Stop_Auto_Run(deviceId))
+        emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbCloseFile_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
 // ---- dry run
 
 namespace {
@@ -617,7 +710,7 @@ void TQD2810View::showProgramRow(MyTableWidget *program, int row)
     ui->programTab->setCurrentIndex(tab);
     program->setCurrentCell(row, 0);
     program->scrollToItem(program->item(row, 0));
-    activateWindow();
+    window()->activateWindow();
     program->setFocus();
 }
 

@@ -161,6 +161,13 @@ private slots:
     void on_pbSaveFile_clicked();
     void on_pbOpenFile_clicked();
 
+    // ---- compiling, downloading and running programs on the controller
+    void on_pbTranslateFile_clicked();
+    void on_pbDownloadFile_clicked();
+    void on_pbStartAutoRun_clicked();
+    void on_pbStopAutoRun_clicked();
+    void on_pbCloseFile_clicked();
+
     // ---- dry run
     void on_pbDryRun_clicked();
 
@@ -170,6 +177,10 @@ private:
     DryRunStart dryRunStart(QString *note) const;
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
+    // Whether the tab of `program` may close: at once when nothing changed
+    // since it was made, opened or saved; else as the operator answers (a
+    // save that fails or is cancelled keeps the tab).
+    bool mayCloseProgram(MyTableWidget *program);
     void moveCurrentRow(int step);
 
     // The fields and buttons that belong to one axis.

@@ -9,7 +9,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <initializer_list>
@@ -121,6 +123,26 @@ private slots:
         view.removeFileTab(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         emit ending->linkActivated(QStringLiteral("row:4"));
+    }
+
+    void compileWarnsAndStillSucceeds()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        TQD2810View view;
+        view.initView();
+        MyTableWidget *table = programWith(view, "warned", {row(0x0303, {"5"}), row(0x0103, {"0", "ten", "1", "1"})});
+        QVERIFY(view.saveProgram(table, dir.path()));
+        QSignalSpy messages(&view, &TQD2810View::debugMessage);
+        view.findChild<QPushButton *>("pbTranslateFile")->click();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[0][0].toString(), QStringLiteral("Row 0, Para1: row 5 is outside the program (rows 0 to 1)"));
+        QCOMPARE(messages[0][1].value<QColor>(), QColor(255, 140, 0));
+        QVERIFY(messages[1][0].toString().startsWith(QStringLiteral("Row 1, Para2: \"ten\" is not a number")));
+        QCOMPARE(messages[1][1].value<QColor>(), QColor(255, 140, 0));
+        QCOMPARE(messages[2][0].toString(), QStringLiteral("Compile Success, Please Download"));
+        QCOMPARE(messages[2][1].value<QColor>(), QColor(0, 0, 0));
+        QCOMPARE(QFileInfo(dir.filePath("warned.elo")).size(), qint64(40));
     }
 
     void startsFromTheControllerAndSendsItNothing()

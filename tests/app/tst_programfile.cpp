@@ -112,6 +112,8 @@ void TestProgramFile::readsMalformedFiles_data()
         << QByteArray("row;2;device;TQD2810\r\n513;1;2;3;4;a;\r\n771;0;;;;;") << twoRows << false << 0 << false;
     QTest::newRow("count -1") << "row;-1;device;TQD2810\r\n" + two << ProgramRows{} << true << 0 << false;
     QTest::newRow("count 2000000000") << "row;2000000000;device;TQD2810\r\n" + two << twoRows << true << 0 << false;
+    QTest::newRow("count beyond 32 bits") << "row;99999999999;device;TQD2810\r\n" + two << twoRows << true << 0
+                                          << false;
     QTest::newRow("count abc") << "row;abc;device;TQD2810\r\n" + two << ProgramRows{} << true << 0 << false;
     QTest::newRow("header of one field") << "row\r\n" + two << ProgramRows{} << true << 0 << false;
     QTest::newRow("count 3, five lines: three rows")

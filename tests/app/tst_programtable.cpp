@@ -114,6 +114,16 @@ void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos)
     QTest::mouseRelease(widget, button, {}, pos);
 }
 
+// The inline editor open in a table, or null (closed editors linger hidden
+// until deleted).
+QLineEdit *openEditor(QAbstractItemView *table)
+{
+    for (QLineEdit *editor : table->viewport()->findChildren<QLineEdit *>())
+        if (editor->isVisible())
+            return editor;
+    return nullptr;
+}
+
 const QColor Black(0, 0, 0, 255);
 const QColor Red(255, 0, 0, 255);
 
@@ -343,7 +353,7 @@ void TestProgramTable::editorsDropSemicolon()
     cell->setCommandCode(column == 0 ? 0x0301 : 0);
     table.setCurrentItem(cell);
     table.editItem(cell);
-    auto *editor = table.viewport()->findChild<QLineEdit *>();
+    QLineEdit *editor = openEditor(&table);
     QVERIFY(editor);
     if (paste)
         editor->insert("a;b;;c");
@@ -529,17 +539,17 @@ void TestProgramTable::doubleClickShowsChooserOverFuncCell()
     const QRect funcRect = t->visualItemRect(t->item(2, 0));
 
     doubleClick(t->viewport(), Qt::RightButton, funcRect.center());
-    QVERIFY(!t->viewport()->findChild<QLineEdit *>());
+    QVERIFY(!openEditor(t));
     QVERIFY(!p.cell(t, 2, 0)->chooser());
 
     doubleClick(t->viewport(), Qt::LeftButton, paraRect.center());
-    QVERIFY(t->viewport()->findChild<QLineEdit *>());
+    QVERIFY(openEditor(t));
     QVERIFY(!p.cell(t, 2, 3)->chooser());
-    QTest::keyClick(t->viewport()->findChild<QLineEdit *>(), Qt::Key_Escape);
+    QTest::keyClick(openEditor(t), Qt::Key_Escape);
 
     TraceCapture trace;
     doubleClick(t->viewport(), Qt::LeftButton, funcRect.center());
-    QVERIFY(t->viewport()->findChild<QLineEdit *>()); // the inline editor too
+    QVERIFY(openEditor(t)); // the inline editor too
     QComboBox *chooser = p.cell(t, 2, 0)->chooser();
     QVERIFY(chooser);
     QVERIFY(chooser->isVisible());
@@ -550,6 +560,21 @@ void TestProgramTable::doubleClickShowsChooserOverFuncCell()
     chooser->setCurrentIndex(16);
     QCOMPARE(p.cell(t, 2, 0)->commandCode(), quint16(0x0301));
     QVERIFY(!chooser->isVisible());
+
+    // Opened again, the chooser resets the cell; the inline editor, opened
+    // with "Sleep", follows, so closing it writes no stale text back.
+    QTest::keyClick(openEditor(t), Qt::Key_Escape);
+    doubleClick(t->viewport(), Qt::LeftButton, funcRect.center());
+    QCOMPARE(p.cell(t, 2, 0)->text(), QString("---"));
+    QCOMPARE(p.cell(t, 2, 0)->commandCode(), quint16(0));
+    QLineEdit *editor = openEditor(t);
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QString("---"));
+    chooser->setCurrentIndex(18);
+    QCOMPARE(editor->text(), QString("Jump"));
+    QVERIFY(QMetaObject::invokeMethod(t, "commitData", Q_ARG(QWidget *, editor)));
+    QCOMPARE(p.cell(t, 2, 0)->text(), QString("Jump"));
+    QCOMPARE(p.cell(t, 2, 0)->commandCode(), quint16(0x0303));
 }
 
 void TestProgramTable::saveReportsAndKeepsState()
@@ -746,7 +771,7 @@ void TestProgramTable::programThroughTheView()
         QVERIFY(chooser && chooser->isVisible());
         chooser->setCurrentIndex(picks[r]);
         QVERIFY(!chooser->isVisible());
-        if (auto *editor = t->viewport()->findChild<QLineEdit *>())
+        if (QLineEdit *editor = openEditor(t))
             QTest::keyClick(editor, Qt::Key_Escape);
     }
     const QStringList texts[] = {{"1", "10.5", "20", "200", "first move"}, {"", "", "", "", "pause here"}, {"0"}};
