@@ -24,7 +24,7 @@ QString positionText(float value)
 
 DryRunWindow::DryRunWindow(const QString &programName, const QByteArray &program, const DryRunStart &start,
                            const QString &startNote, QWidget *parent, double timeLimit)
-    : QWidget(parent, Qt::Window), program(program), job(new DryRunJob(this))
+    : QWidget(parent, Qt::Window), program(program), paraGiven(start.para.has_value()), job(new DryRunJob(this))
 {
     setObjectName(QStringLiteral("DryRunWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -32,7 +32,7 @@ DryRunWindow::DryRunWindow(const QString &programName, const QByteArray &program
     resize(960, 560);
 
     auto *layout = new QVBoxLayout(this);
-    auto *startLabel = new QLabel(QObject::tr("Starts from: %1").arg(startNote), this);
+    startLabel = new QLabel(QObject::tr("Starts from: %1").arg(startNote), this);
     startLabel->setObjectName(QStringLiteral("lbStart"));
     startLabel->setWordWrap(true);
     layout->addWidget(startLabel);
@@ -125,6 +125,10 @@ void DryRunWindow::showResult()
     cancelButton->setEnabled(false);
     progressBar->setValue(ProgressSteps);
     progressLabel->setText(QObject::tr("Simulated %1").arg(DryRun::durationText(r.settledTime)));
+
+    if (paraGiven && !r.paraApplied)
+        startLabel->setText(startLabel->text() + QStringLiteral("; ")
+                            + QObject::tr("the model refused that parameter set and used its factory set"));
 
     const QString ending = endingText().toHtmlEscaped();
     const bool showsRow = r.row >= 0 && r.row < r.rowCount && r.ending != DryRunResult::Ending::Refused;

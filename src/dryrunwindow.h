@@ -42,7 +42,9 @@ private slots:
 
 private:
     QByteArray program;
+    bool paraGiven = false;
     DryRunJob *job = nullptr;
+    QLabel *startLabel = nullptr;
     QProgressBar *progressBar = nullptr;
     QLabel *progressLabel = nullptr;
     QPushButton *cancelButton = nullptr;

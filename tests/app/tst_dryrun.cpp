@@ -179,6 +179,13 @@ private slots:
         QCOMPARE(int(r.ending), int(Ending::Exit));
         QCOMPARE(r.finalPositions[1], -3.f);
 
+        // A set the controller would refuse: the factory set applies.
+        start.inputs = {false, false, true, false};
+        start.para->soft_limit_min[1] = 20;
+        r = DryRun::run(bytesOf(p), start);
+        QVERIFY(!r.paraApplied);
+        QCOMPARE(r.finalPositions[1], -103.f);
+
         // From a status record: inputs are reported active-low.
         machine_status status{};
         status.real_pos[0] = 1.5f;

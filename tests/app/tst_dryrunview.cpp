@@ -153,6 +153,12 @@ private slots:
         f.sim.sendLine("input 2 on");
         QTRY_COMPARE_WITH_TIMEOUT(f.text("leXRealPos"), QStringLiteral("7"), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.widget<QCheckBox>("cbIn2")->isChecked(), 5000);
+        // The parameter set as Upload read it: X may not go beyond 9.
+        device_para para{};
+        QCOMPARE(f.controller.Get_Device_Para(f.id, &para), 0);
+        para.soft_limit_max[0] = 9;
+        QCOMPARE(f.controller.Set_Device_Para(f.id, &para), 0);
+        f.button("pbUploadPara")->click();
 
         // Moves X by 3 only while IN2 is active.
         programWith(*f.view, "fromhere",
@@ -162,8 +168,11 @@ private slots:
         QVERIFY(window);
         QCOMPARE(requests, QList<QByteArray>{});
         QCOMPARE(int(window->result().ending), int(DryRunResult::Ending::EndOfProgram));
-        QCOMPARE(window->result().finalPositions[0], 10.f);
-        QVERIFY(window->findChild<QLabel *>("lbStart")->text().contains("last reported positions and inputs"));
+        QVERIFY(window->result().paraApplied);
+        QCOMPARE(window->result().finalPositions[0], 9.f);
+        const QString start = window->findChild<QLabel *>("lbStart")->text();
+        QVERIFY2(start.contains("last reported positions and inputs, the controller's parameter set as last read"),
+                 qPrintable(start));
         QCOMPARE(f.text("leXRealPos"), QStringLiteral("7"));
     }
 
