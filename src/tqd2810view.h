@@ -8,11 +8,10 @@
 #include "tqd2810library.h"
 
 #include <QColor>
-#include <QString>
-#include <QWidget>
-
 #include <QMessageBox>
 #include <QPoint>
+#include <QString>
+#include <QWidget>
 
 #include <array>
 #include <functional>
