@@ -1,5 +1,8 @@
 #include "tqd2810view.h"
 
+#include "compilewarnings.h"
+#include "dryrun.h"
+#include "dryrunwindow.h"
 #include "fieldmarker.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
@@ -194,6 +197,7 @@ void TQD2810View::refreshData()
 
 void TQD2810View::refreshMachineData(machine_status info)
 {
+    lastReported = info;
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -636,6 +640,7 @@ void TQD2810View::on_pbTranslateFile_clicked()
         return;
     const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     TRACE() << path;
+    reportCompileWarnings(program->rows());
     QString error;
     if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
         emit debugMessage(QObject::tr("Compile Fail, File Path：%1, %2").arg(path, error), runFaultColour);
@@ -691,6 +696,76 @@ void TQD2810View::on_pbCloseFile_clicked()
         return;
     if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
         emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+// ---- dry run
+
+namespace {
+// Compile warnings: the compile goes on, the operator should look.
+const QColor compileWarningColour(255, 140, 0);
+} // namespace
+
+void TQD2810View::reportCompileWarnings(const ProgramRows &rows)
+{
+    for (const QString &line : CompileWarnings::messages(rows))
+        emit debugMessage(line, compileWarningColour);
+}
+
+DryRunStart TQD2810View::dryRunStart(QString *note) const
+{
+    DryRunStart start;
+    QString from;
+    if (controller && lastReported) {
+        start = DryRunStart::fromStatus(*lastReported);
+        from = QObject::tr("the controller's last reported positions and inputs");
+    } else {
+        from = controller ? QObject::tr("zero, no input active (the controller has not reported yet)")
+                          : QObject::tr("zero, no input active (no controller attached)");
+    }
+    // The set last read by Upload or written by Download; the model's factory
+    // set when the page has none.
+    QString para = QObject::tr("factory parameter set (soft limits -1000 to 1000)");
+    if (controller && paraFromController) {
+        start.para = *paraFromController;
+        para = QObject::tr("the controller's parameter set as last read or written");
+    }
+    *note = QObject::tr("%1, %2").arg(from, para);
+    return start;
+}
+
+DryRunWindow *TQD2810View::startDryRun()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return nullptr;
+    const ProgramRows rows = program->rows();
+    reportCompileWarnings(rows);
+    QString note;
+    const DryRunStart start = dryRunStart(&note);
+    auto *window = new DryRunWindow(program->programName(), ProgramCompiler::compile(rows), start, note, this,
+                                    dryRunTimeLimit);
+    // The table may be closed before the window: the connection ends with it.
+    connect(window, &DryRunWindow::rowChosen, program, [this, program](int row) { showProgramRow(program, row); });
+    window->show();
+    return window;
+}
+
+void TQD2810View::showProgramRow(MyTableWidget *program, int row)
+{
+    const int tab = ui->programTab->indexOf(program->parentWidget());
+    if (tab < 0 || row < 0 || row >= program->rowCount())
+        return;
+    ui->tw->setCurrentWidget(ui->autoTab);
+    ui->programTab->setCurrentIndex(tab);
+    program->setCurrentCell(row, 0);
+    program->scrollToItem(program->item(row, 0));
+    window()->activateWindow();
+    program->setFocus();
+}
+
+void TQD2810View::on_pbDryRun_clicked()
+{
+    startDryRun();
 }
 
 // ---------------------------------------------------------------- parameters and versions
