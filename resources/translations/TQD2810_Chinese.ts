@@ -465,6 +465,46 @@
         <translation>连接失败，控制器IP：%1  端口：%2，错误码：%3</translation>
     </message>
     <message>
+        <source>File Not Save, Save And Compile</source>
+        <translation>文件未保存，请先保存再编译</translation>
+    </message>
+    <message>
+        <source>Compile Success, Please Download</source>
+        <translation>编译成功，请下载</translation>
+    </message>
+    <message>
+        <source>Compile Fail, File Path：%1, %2</source>
+        <translation>编译失败，文件路径：%1，%2</translation>
+    </message>
+    <message>
+        <source>No File Choose, Can&apos;t Download</source>
+        <translation>未选择文件，无法下载</translation>
+    </message>
+    <message>
+        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
+        <translation>文件未编译，无法下载</translation>
+    </message>
+    <message>
+        <source>Download Fail, Err Code：%1</source>
+        <translation>下载失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation>下载成功</translation>
+    </message>
+    <message>
+        <source>Start Fail, Err Code：%1</source>
+        <translation>启动失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Stop Fail, Err Code：%1</source>
+        <translation>停止失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Delete Fail, Err Code：%1</source>
+        <translation>删除失败，错误码：%1</translation>
+    </message>
+    <message>
         <source>Func</source>
         <translation>功能</translation>
     </message>
