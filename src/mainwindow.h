@@ -34,6 +34,13 @@ public:
     // than the largest open id.
     static int nextDeviceId(const QList<DEVICE_INFO> &openDevices);
 
+    // Stop All: ends the program and stops every axis (and with them an
+    // interpolated move) of every open controller; one line per controller.
+    void stopAllControllers();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 public slots:
     void slotOfRefreshDockQaction(bool status);
     void slotOfShowOrHideDeviceDock(bool check);
@@ -65,6 +72,10 @@ private:
     void showOrHideDock(DockIndex index, bool show);
     // The connect steps after the library's open of `device` returned result.
     void finishDeviceConnect(const DEVICE_INFO &device, int result);
+    void createStopAllAction();
+    // Of `ids`, the controllers that report motion; asks when there are any.
+    // False when the operator cancels; stops them on "Stop and close".
+    bool confirmClosing(const QList<int> &ids);
 
     Ui::MainWindow *ui;
     QTabWidget *tabWidget = nullptr;
