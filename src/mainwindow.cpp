@@ -81,9 +81,9 @@ void MainWindow::createStopAllAction()
     mark.fill(Qt::transparent);
     QPainter painter(&mark);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(Qt::white, 2));
     painter.setBrush(QColor(220, 0, 0));
-    painter.drawEllipse(1, 1, 14, 14);
+    painter.drawEllipse(2, 2, 12, 12);
     painter.end();
     stopAll->setIcon(QIcon(mark));
     connect(stopAll, &QAction::triggered, this, &MainWindow::stopAllControllers);

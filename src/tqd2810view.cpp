@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
@@ -338,8 +339,18 @@ void TQD2810View::setLinkLost(bool lost)
     if (linkLostMark)
         linkLostMark->setVisible(lost);
     // A held jog button that is disabled is released and sends its stop.
-    for (QWidget *command : commandWidgets)
+    // The buttons' own colours do not change when disabled, so they are
+    // faded as well.
+    for (QWidget *command : commandWidgets) {
         command->setEnabled(!lost);
+        if (lost) {
+            auto *fade = new QGraphicsOpacityEffect(command);
+            fade->setOpacity(0.35);
+            command->setGraphicsEffect(fade);
+        } else {
+            command->setGraphicsEffect(nullptr);
+        }
+    }
 }
 
 void TQD2810View::refreshMachineData(machine_status info)
