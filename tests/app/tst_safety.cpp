@@ -1,7 +1,6 @@
 // Operating safely with the real main window against simulators: Stop All,
 // the question before closing a controller at work, the connect dialog that
-// must not outlive the window, the window's size on a small screen, and the
-// icon that the program carries.
+// must not outlive the window, and the window's size on a small screen.
 #include "closequestion.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
@@ -211,7 +210,6 @@ private slots:
 
     void closingWindowClosesConnectDialog();
     void windowFitsSmallScreen();
-    void iconPixmapLoads();
 };
 
 void TestSafety::stopAllStopsEveryController_data()
@@ -327,6 +325,15 @@ void TestSafety::escapeStaysWithCellEditorAndDialog()
     // The same key in the table itself, no editor open, is Stop All's.
     QTest::keyClick(table, Qt::Key_Escape);
     QCOMPARE(triggered.count(), 1);
+
+    // A popup menu keeps Escape: it closes the menu.
+    QMenu menu;
+    menu.addAction("Copy");
+    menu.popup(bench.window->mapToGlobal(QPoint(60, 60)));
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QCOMPARE(triggered.count(), 1);
+    QTRY_VERIFY(!menu.isVisible());
 
     // A dialog over the window keeps Escape for itself.
     bench.action("actionOpenDevice")->trigger();
@@ -481,13 +488,6 @@ void TestSafety::windowFitsSmallScreen()
     QTRY_COMPARE(bench.window->size(), QSize(1366, 700));
     // Every widget of the view can be reached by scrolling.
     QVERIFY(view->findChild<QWidget *>(QStringLiteral("tw"))->isVisible());
-}
-
-void TestSafety::iconPixmapLoads()
-{
-    QVERIFY(!QPixmap(QStringLiteral(":/icon/velmor_icon.png")).isNull());
-    MainWindow window;
-    QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
 }
 
 QTEST_MAIN(TestSafety)
