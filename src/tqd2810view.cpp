@@ -36,6 +36,8 @@ namespace {
 const QColor red(255, 0, 0, 255);
 // Property holding the text a motion field starts with in the form.
 const char *const formDefaultProperty = "formDefault";
+// Property holding the title label of a field's interpolation column.
+const char *const columnTitleProperty = "columnTitle";
 // What a live field shows while its value is stale.
 const QString staleText = QStringLiteral("\u2013");
 
@@ -164,6 +166,21 @@ void TQD2810View::describeFields()
     for (QWidget *page : {ui->jogTab, ui->interplyTab})
         for (QLineEdit *field : page->findChildren<QLineEdit *>())
             field->setProperty(formDefaultProperty, field->text());
+    // The three interpolation columns share their labels ("Speed:"): their
+    // fields are named with the column's title in front.
+    const std::pair<QGridLayout *, QLabel *> columns[] = {
+        {ui->gridLayout_7, ui->label_31}, {ui->gridLayout_8, ui->label_38}, {ui->gridLayout_9, ui->label_45}};
+    for (const auto &column : columns)
+        for (int i = 0; i < column.first->count(); ++i)
+            if (QWidget *field = column.first->itemAt(i)->widget())
+                field->setProperty(columnTitleProperty, QVariant::fromValue<QObject *>(column.second));
+}
+
+QString TQD2810View::fieldName(const QLineEdit *field) const
+{
+    const auto *title = qobject_cast<QLabel *>(field->property(columnTitleProperty).value<QObject *>());
+    const QString label = fieldmarker::fieldLabel(field);
+    return title ? title->text() + QLatin1Char(' ') + label : label;
 }
 
 TQD2810View::~TQD2810View()
@@ -420,7 +437,7 @@ bool TQD2810View::acceptField(QLineEdit *field, bool accepted)
 {
     fieldmarker::setInvalid(field, !accepted);
     if (!accepted)
-        emit debugMessage(fieldmarker::message(fieldmarker::fieldLabel(field), field->text()), red);
+        emit debugMessage(fieldmarker::message(fieldName(field), field->text()), red);
     return accepted;
 }
 

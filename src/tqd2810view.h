@@ -237,6 +237,9 @@ private:
     // that holds one is unmarked.
     bool readFields(std::initializer_list<std::pair<QLineEdit *, float *>> fields);
     bool acceptField(QLineEdit *field, bool accepted);
+    // How messages name a typed field: its label, after its column's title
+    // on the "Interply" page.
+    QString fieldName(const QLineEdit *field) const;
 
     void startJog(int axis, float distance);
     void moveAxis(int axis, int mode);

@@ -300,12 +300,13 @@ void TestViewCommands::invalidFieldsSendNothing_data()
     QTest::newRow("word as jog speed") << "leZTargetSpeed" << "fast" << QStringList{"press:pbZF"} << "Z Tar Speed"
                                        << "30";
     QTest::newRow("nan in a line") << "le2LineTargetSpeed_2" << "nan"
-                                   << QStringList{"check:cbX2Line_2", "check:cbY2Line_2", "pb2LineStart_2"} << "Speed" << "5";
+                                   << QStringList{"check:cbX2Line_2", "check:cbY2Line_2", "pb2LineStart_2"}
+                                   << "2Line Inter Speed" << "5";
     QTest::newRow("beyond float range in an arc") << "le2ArcTargetRadius_2" << "1e39"
                                                   << QStringList{"check:cbX2Arc_2", "check:cbY2Arc_2", "pb2ArcStart_2"}
-                                                  << "Radius" << "1e3";
+                                                  << "2Arc Inter Radius" << "1e3";
     QTest::newRow("inf in a 3-axis line") << "leZ3LineTargetPos_2" << "-inf" << QStringList{"pb3LineStart_2"}
-                                          << "Z Tar Pos" << "-2";
+                                          << "3Line Inter Z Tar Pos" << "-2";
     QTest::newRow("letters in homing fall") << "leYHomeFall" << "far" << QStringList{"pbYHomeStart"}
                                             << "Y Home Fall" << "2.5";
     QTest::newRow("letters in homing direction") << "leZHomeDir" << "up" << QStringList{"pbZHomeStart"}
