@@ -65,7 +65,11 @@ public:
         ConnectDevice *dialog = connectDialog();
         dialog->findChild<QLineEdit *>(QStringLiteral("leAddr"))->setText(QStringLiteral("127.0.0.1"));
         dialog->findChild<QLineEdit *>(QStringLiteral("lePort"))->setText(QString::number(sims.back()->port()));
+        const int listed = tree()->topLevelItem(0)->childCount();
         dialog->findChild<QPushButton *>(QStringLiteral("pbConfirm"))->click();
+        // The open runs off the user-interface thread; the tree item marks its end.
+        if (!QTest::qWaitFor([&] { return tree()->topLevelItem(0)->childCount() > listed; }, 5000))
+            return -1;
         return int(sims.size()) - 1;
     }
     static ConnectDevice *connectDialog()
@@ -291,6 +295,7 @@ void TestSafety::stopAllActionAndEscape()
     QCOMPARE(bench.addController(), 0);
     TQD2810View *view = bench.openTab(0);
     QVERIFY(view);
+    QApplication::setActiveWindow(bench.window);
     QVERIFY(QTest::qWaitForWindowActive(bench.window));
     // Escape in one of the view's fields stops everything.
     QLineEdit *field = view->findChild<QLineEdit *>(QStringLiteral("leXTargetSpeed"));
