@@ -544,6 +544,266 @@
         <source>Open File Success</source>
         <translation>打开文件成功</translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>%1 reports a moving axis or a running program.</source>
+        <translation>%1 报告有轴在运动或程序在运行。</translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation>停止并关闭</translation>
+    </message>
+    <message>
+        <source>Close and leave running</source>
+        <translation>关闭但保持运行</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1: axes, interpolated move and program stopped</source>
+        <translation>%1：轴、插补运动和程序已停止</translation>
+    </message>
+    <message>
+        <source>%1: stop failed, %2 returned %3</source>
+        <translation>%1：停止失败，%2 返回 %3</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a whole number in the controller&apos;s range; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a number in the controller&apos;s range; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: the parameter is empty; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: command code %3 is not in the command list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: row %3 is outside the program (rows 0 to %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the program has more than %1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the compiled program is not a whole number of rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error code %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended after its last row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by the controller: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller does not take this program: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of machine time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its sleep to pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes to finish their motions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes to complete homing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>all axes to come to rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: waits at %2 for %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops over rows %2 to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry Run: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts from: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs switched</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulated %1 of at most %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulated %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the model refused that parameter set and used its factory set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to select row %1 in the table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run time: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>motions at rest after %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes still moving or paused at the end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Final position: X %1  Y %2  Z %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All</source>
+        <translation>全部停止</translation>
+    </message>
+    <message>
+        <source>Stop every axis, interpolated move and program on every open controller (Esc)</source>
+        <translation>停止所有已打开控制卡的全部轴、插补运动和程序（Esc）</translation>
+    </message>
+    <message>
+        <source>Stop All: no controller is open</source>
+        <translation>全部停止：没有打开的控制卡</translation>
+    </message>
+    <message>
+        <source>Stop All: %1</source>
+        <translation>全部停止：%1</translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation>连接丢失</translation>
+    </message>
+    <message>
+        <source>File Not Save, Save And Compile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile Fail, File Path：%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile Success, Please Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No File Choose, Can&apos;t Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller&apos;s last reported positions and inputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zero, no input active (the controller has not reported yet)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zero, no input active (no controller attached)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>factory parameter set (soft limits -1000 to 1000)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller&apos;s parameter set as last read or written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
@@ -562,12 +822,6 @@
     <message>
         <source>X+</source>
         <translation>X+</translation>
-    </message>
-    <message>
-        <source>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</source>
-        <translation>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</translation>
     </message>
     <message>
         <source>X-</source>
@@ -1074,6 +1328,20 @@ background-color:rgb(243, 255, 160);</translation>
     <message>
         <source>Update</source>
         <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</translation>
+    </message>
+    <message>
+        <source>Try the program on the controller model; nothing moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry Run</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
