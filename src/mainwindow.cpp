@@ -70,9 +70,10 @@ MainWindow::MainWindow(QWidget *parent)
 
 void MainWindow::createStopAllAction()
 {
-    auto *stopAll = new QAction(QObject::tr("Stop All"), this);
+    auto *stopAll = new QAction(this);
     stopAll->setObjectName(QStringLiteral("actionStopAll"));
-    stopAll->setToolTip(QObject::tr("Stop every axis, interpolated move and program on every open controller (Esc)"));
+    stopAllAction = stopAll;
+    applyStopAllTexts();
     // Escape within this window only: a dialog, a popup or an open cell
     // editor is a window or a key owner of its own and keeps the key.
     stopAll->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -95,6 +96,15 @@ void MainWindow::createStopAllAction()
         button->setStyleSheet(QStringLiteral("QToolButton { color: rgb(255, 255, 255); background-color: "
                                              "rgb(200, 0, 0); font-weight: bold; padding: 2px 8px; }"));
     }
+}
+
+void MainWindow::applyStopAllTexts()
+{
+    if (!stopAllAction)
+        return;
+    stopAllAction->setText(QObject::tr("Stop All"));
+    stopAllAction->setToolTip(
+        QObject::tr("Stop every axis, interpolated move and program on every open controller (Esc)"));
 }
 
 void MainWindow::stopAllControllers()
@@ -458,4 +468,5 @@ void MainWindow::retranslateTexts()
         deviceList->setTreeTexts(controllerTree, QObject::tr("Controller"), QObject::tr("3Axis-Controller"));
     if (statusView)
         statusView->retranslate();
+    applyStopAllTexts();
 }

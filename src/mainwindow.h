@@ -13,6 +13,7 @@
 class CenterWidget;
 class DebugMessage;
 class DeviceListDock;
+class QAction;
 class QDockWidget;
 class QTabWidget;
 class QThread;
@@ -73,6 +74,7 @@ private:
     // The connect steps after the library's open of `device` returned result.
     void finishDeviceConnect(const DEVICE_INFO &device, int result);
     void createStopAllAction();
+    void applyStopAllTexts();
     // Of `ids`, the controllers that report motion; asks when there are any.
     // False when the operator cancels; stops them on "Stop and close".
     bool confirmClosing(const QList<int> &ids);
@@ -89,6 +91,7 @@ private:
     DebugMessage *debugPrint = nullptr;
     StatusView *statusView = nullptr;
     ConnectDevice *connectDevice = nullptr;
+    QAction *stopAllAction = nullptr;
     // Controllers being opened on a thread of their own, with their threads.
     // Their ids count as taken.
     QList<DEVICE_INFO> pendingDeviceList;

@@ -276,6 +276,8 @@ void TQD2810View::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         applyPageTitles();
         showPauseCaptions();
+        if (linkLostMark)
+            linkLostMark->setText(QObject::tr("Link lost"));
         TRACE() << "language changed";
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         stopHeldJogs();
