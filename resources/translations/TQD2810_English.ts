@@ -760,6 +760,50 @@
         <source>%1, %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 reports a moving axis or a running program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close and leave running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: axes, interpolated move and program stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: stop failed, %2 returned %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop every axis, interpolated move and program on every open controller (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All: no controller is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
@@ -777,11 +821,6 @@
     </message>
     <message>
         <source>X+</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1293,6 +1332,11 @@ background-color:rgb(243, 255, 160);</source>
     </message>
     <message>
         <source>Dry Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
