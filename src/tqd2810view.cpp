@@ -16,6 +16,7 @@
 #include "viewvalues.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -323,12 +324,29 @@ TQD2810View::AxisWidgets TQD2810View::axisWidgets(int axis) const
 
 // ---------------------------------------------------------------- live data
 
+namespace {
+// A poll that held the thread this long met a controller that stopped
+// answering (the library's call bound is 100 ms).
+constexpr qint64 slowPollMs = 50;
+// When such a poll has just ended, the polls of other views that fell due
+// meanwhile run in the same pass of the event loop; each waits for its next
+// tick instead, so two slow polls never hold the thread back to back.
+QElapsedTimer slowPollEnded;
+} // namespace
+
 void TQD2810View::refreshData()
 {
     if (!controller)
         return;
+    if (slowPollEnded.isValid() && slowPollEnded.elapsed() < 5)
+        return;
+    QElapsedTimer took;
+    took.start();
     machine_status record{};
-    if (controller->Get_Machine_Status(deviceId, &record) > 0) {
+    const int result = controller->Get_Machine_Status(deviceId, &record);
+    if (took.elapsed() >= slowPollMs)
+        slowPollEnded.restart();
+    if (result > 0) {
         lastStatus = record;
         lastStatusAt = QDateTime::currentMSecsSinceEpoch();
         refreshMachineData(record);
