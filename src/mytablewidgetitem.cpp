@@ -4,9 +4,11 @@
 #include "mytablewidget.h"
 #include "trace.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRect>
 
@@ -81,9 +83,18 @@ void MyTableWidgetItem::showCombbox(QRect rect)
         combo->addItems(names);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MyTableWidgetItem::itemChange,
                 Qt::DirectConnection);
+        // The chooser's keys come before the window's shortcuts.
+        combo->installEventFilter(this);
+        combo->view()->installEventFilter(this);
     }
     if (combo->isHidden()) {
+        textBeforeOpen = text();
+        codeBeforeOpen = code;
+        opening = true;
         combo->setCurrentIndex(0);
+        opening = false;
+        textAfterOpen = text();
+        codeAfterOpen = code;
         combo->setGeometry(rect);
         combo->show();
     } else {
@@ -96,12 +107,78 @@ void MyTableWidgetItem::itemChange(int index)
 {
     TRACE() << index;
     // Without a chooser yet, it would stand at its first entry.
-    setText(combo ? combo->currentText() : names.value(0));
-    if (index >= 0 && index < CommandCatalogue::Count)
-        setCommandCode(CommandCatalogue::at(index).code);
-    if (combo)
-        combo->close();
+    const QString name = combo ? combo->currentText() : names.value(0);
+    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : code, name);
+    closeChooser();
     TRACE() << code;
+}
+
+void MyTableWidgetItem::closeChooser()
+{
+    if (!combo || combo->isHidden())
+        return;
+    combo->close();
+    // The chooser is a window of its own: the keyboard goes back to the table.
+    if (QTableWidget *table = tableWidget()) {
+        table->activateWindow();
+        table->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MyTableWidgetItem::applyPick(quint16 value, const QString &name)
+{
+    auto *table = qobject_cast<MyTableWidget *>(tableWidget());
+    const int row = table ? table->row(this) : -1;
+    if (row >= 0) {
+        table->pickCommand(row, table->column(this), {name, value}, opening);
+    } else {
+        setText(name);
+        setCommandCode(value);
+    }
+}
+
+void MyTableWidgetItem::openChooserList()
+{
+    if (combo && combo->isVisible())
+        combo->showPopup();
+}
+
+void MyTableWidgetItem::cancelChooser()
+{
+    combo->hidePopup();
+    closeChooser();
+    // Only the opening reset is taken back; a cell changed otherwise since
+    // stays as it is.
+    if (text() == textAfterOpen && code == codeAfterOpen && (text() != textBeforeOpen || code != codeBeforeOpen))
+        applyPick(codeBeforeOpen, textBeforeOpen);
+}
+
+bool MyTableWidgetItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!combo || (watched != combo && watched != combo->view()))
+        return false;
+    const bool shortcut = event->type() == QEvent::ShortcutOverride;
+    if (!shortcut && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() != Qt::Key_Escape && !(enter && watched == combo->view()))
+        return false;
+    if (shortcut) {
+        event->accept();
+        return true;
+    }
+    if (enter) {
+        const int index = combo->view()->currentIndex().row();
+        combo->hidePopup();
+        if (index == combo->currentIndex())
+            itemChange(index);
+        else if (index >= 0)
+            combo->setCurrentIndex(index);
+    } else {
+        cancelChooser();
+    }
+    return true;
 }
 
 bool MyTableWidgetItem::event(QEvent *event)

@@ -34,6 +34,11 @@ public:
 
     // Shows the chooser over `rect` (global coordinates), standing at "---".
     void showCombbox(QRect rect);
+    // Opens the list of the chooser that showCombbox showed, for the
+    // keyboard: arrow keys move, Enter picks the marked entry (the one
+    // already current too), Escape closes the chooser and leaves the cell
+    // as it was before the chooser opened.
+    void openChooserList();
     // The chooser, or null while it was never shown.
     QComboBox *chooser() const { return combo; }
     // The chooser's entries, in chooser order.
@@ -44,8 +49,24 @@ public:
 public slots:
     void itemChange(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Gives the cell a command and text: in a program table as one of its
+    // undo steps, elsewhere directly.
+    void applyPick(quint16 value, const QString &name);
+    void closeChooser();
+    void cancelChooser();
+
     QComboBox *combo = nullptr;
+    // Set while showCombbox resets the chooser as it opens.
+    bool opening = false;
+    // The cell before the chooser opened and after its opening reset.
+    QString textBeforeOpen;
+    quint16 codeBeforeOpen = 0;
+    QString textAfterOpen;
+    quint16 codeAfterOpen = 0;
     QStringList names;
     quint16 code = 0;
     qint16 column = 0;
