@@ -79,6 +79,7 @@ void CenterWidget::openDeviceView(const DEVICE_INFO &info)
     if (controller)
         view->setDevice(info.id, controller);
     view->setObjectName(title);
+    view->getVersionInfo();
     connect(view, &TQD2810View::debugMessage, this, &CenterWidget::debugMessage);
     connect(view, &TQD2810View::status, this, &CenterWidget::status);
     emit debugMessage(QObject::tr("Open TQD2810-%1Device Operater").arg(info.id), black);

@@ -20,12 +20,16 @@ class ChooserNames : public QObject {
 public:
     static const QStringList &current()
     {
+        // One instance per application object, which tells it of language
+        // changes; made again should the application object change.
         static QPointer<ChooserNames> instance;
-        if (!instance) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!instance || instance->parent() != app) {
+            delete instance.data();
             instance = new ChooserNames;
-            if (QCoreApplication::instance()) {
-                instance->setParent(QCoreApplication::instance());
-                QCoreApplication::instance()->installEventFilter(instance);
+            if (app) {
+                instance->setParent(app);
+                app->installEventFilter(instance);
             }
         }
         if (instance->names.isEmpty())

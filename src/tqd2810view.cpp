@@ -1,5 +1,6 @@
 #include "tqd2810view.h"
 
+#include "fieldmarker.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
@@ -10,6 +11,7 @@
 #include "viewvalues.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QHideEvent>
 #include <QTabWidget>
@@ -581,4 +583,138 @@ bool TQD2810View::openProgram(const QString &filePath)
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
     return true;
+}
+
+// ---------------------------------------------------------------- parameters and versions
+
+std::array<QLineEdit *, paravalues::FieldCount> TQD2810View::paraFields() const
+{
+    return {ui->leId,    ui->le232Bound,  ui->le485Bound,      ui->leIp,            ui->lePort,
+            ui->leXLead, ui->leXDiv,      ui->leXHometime,     ui->leXSoftLimitMax, ui->leXSoftLimitMin,
+            ui->leYLead, ui->leYDiv,      ui->leYHometime,     ui->leYSoftLimitMax, ui->leYSoftLimitMin,
+            ui->leZLead, ui->leZDiv,      ui->leZHometime,     ui->leZSoftLimitMax, ui->leZSoftLimitMin};
+}
+
+paravalues::Texts TQD2810View::paraTexts() const
+{
+    paravalues::Texts texts;
+    const auto fields = paraFields();
+    for (int i = 0; i < paravalues::FieldCount; ++i)
+        texts[i] = fields[i]->text();
+    return texts;
+}
+
+void TQD2810View::showPara(const device_para &para)
+{
+    const paravalues::Texts texts = paravalues::texts(para);
+    const auto fields = paraFields();
+    for (int i = 0; i < paravalues::FieldCount; ++i) {
+        fields[i]->setText(texts[i]);
+        fieldmarker::setInvalid(fields[i], false);
+    }
+}
+
+bool TQD2810View::acceptPara(const paravalues::Conversion &page)
+{
+    const auto fields = paraFields();
+    for (int i = 0; i < paravalues::FieldCount; ++i)
+        fieldmarker::setInvalid(fields[i], i == paravalues::Ip ? page.ip != paravalues::IpProblem::None
+                                                               : page.invalid.contains(paravalues::Field(i)));
+    for (const paravalues::Field field : page.invalid)
+        emit debugMessage(fieldmarker::message(paraFieldLabel(fields[field]), fields[field]->text()), Qt::red);
+    if (page.ip != paravalues::IpProblem::None)
+        emit debugMessage(QObject::tr("Controller: %1 Para Error, Can't Download").arg(deviceId), Qt::black);
+    return page.ok();
+}
+
+// The axis groups repeat their labels, so their fields are named with the
+// group's title in front ("XPara Lead").
+QString TQD2810View::paraFieldLabel(const QLineEdit *field) const
+{
+    const QString label = fieldmarker::fieldLabel(field);
+    for (const QGroupBox *axisGroup : {ui->gbXPara, ui->gbYPara, ui->gbZPara})
+        if (axisGroup->isAncestorOf(field))
+            return axisGroup->title() + QLatin1Char(' ') + label;
+    return label;
+}
+
+void TQD2810View::on_pbUploadPara_clicked()
+{
+    if (!controller)
+        return;
+    device_para para{};
+    if (controller->Get_Device_Para(deviceId, &para) != 0) {
+        emit debugMessage(QObject::tr("Controller: %1 Para Read Fail").arg(deviceId), Qt::black);
+        return;
+    }
+    paraFromController = para;
+    showPara(para);
+    emit debugMessage(QObject::tr("Controller: %1 Para Read Success").arg(deviceId), Qt::black);
+}
+
+void TQD2810View::on_pbDownloadPara_clicked()
+{
+    const paravalues::Conversion page = paravalues::record(paraTexts());
+    // Answered with or without a controller.
+    if (page.ip == paravalues::IpProblem::Empty) {
+        TRACE() << "IP is empty";
+        fieldmarker::setInvalid(ui->leIp, true);
+        emit debugMessage(QObject::tr("Controller: %1 Para Error, Can't Download").arg(deviceId), Qt::black);
+        return;
+    }
+    if (!controller || !acceptPara(page))
+        return;
+    // A refused set leaves the controller on its old values: say so.
+    const int result = controller->Set_Device_Para(deviceId, &page.para);
+    if (result != 0) {
+        emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
+                          Qt::red);
+        return;
+    }
+    paraFromController = page.para;
+    emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
+}
+
+void TQD2810View::on_pbResetPara_clicked()
+{
+    if (paraFromController)
+        showPara(*paraFromController);
+}
+
+void TQD2810View::getVersionInfo()
+{
+    if (!controller)
+        return;
+    version_info info{};
+    if (controller->Get_Version_Info(deviceId, &info) != 0)
+        return;
+    const paravalues::VersionTexts texts = paravalues::versionTexts(info);
+    ui->leControllerVersion->setText(texts.firmware);
+    ui->leControllerProductNum->setText(texts.serial);
+    ui->leLibVersion->setText(texts.library);
+}
+
+void TQD2810View::on_pbGetVersionText_clicked() { getVersionInfo(); }
+
+std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::firmwareFileDialog =
+    [](QWidget *parent, const QString &caption, const QString &filter) {
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    };
+
+void TQD2810View::on_pbUpdate_clicked()
+{
+    const QString path = firmwareFileDialog(this, QObject::tr("Open Device Firm"), QObject::tr("Firm(*.bin)"));
+    if (path.isEmpty())
+        return;
+    TRACE() << path;
+    if (!controller)
+        return;
+    emit debugMessage(QObject::tr("Controller: %1 Start Download File").arg(deviceId), Qt::black);
+    // The library opens the file by its local name, so the path goes in the
+    // file-name encoding (a folder with a Chinese name stays reachable).
+    const int result = controller->Download_File(deviceId, QFile::encodeName(path).constData(), TQD_FILE_FIRMWARE);
+    if (result == 0)
+        emit debugMessage(QObject::tr("Controller: %1 Update Success").arg(deviceId), Qt::black);
+    else
+        emit debugMessage(QObject::tr("Controller: %1 Update Fail, Err Code：%2").arg(deviceId).arg(result), Qt::red);
 }

@@ -4,17 +4,18 @@
 #ifndef TQD2810VIEW_H
 #define TQD2810VIEW_H
 
+#include "paravalues.h"
 #include "tqd2810library.h"
 
 #include <QColor>
+#include <QMessageBox>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
-#include <QMessageBox>
-#include <QPoint>
-
 #include <array>
 #include <functional>
+#include <optional>
 
 class MyTableWidget;
 class NewFile;
@@ -43,6 +44,14 @@ public:
 
     // Id of the controller this view addresses; read by the tab host.
     int deviceId = 0;
+
+    // Reads the controller's versions into the About page; a failed read
+    // leaves the page as it was.
+    void getVersionInfo();
+    // Asks the operator for a firmware image (caption, filter); an empty
+    // path means cancelled. Tests answer it in place of the native dialog.
+    static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)>
+        firmwareFileDialog;
 
 signals:
     void debugMessage(QString text, QColor color);
@@ -146,6 +155,13 @@ private slots:
     void on_pbSaveFile_clicked();
     void on_pbOpenFile_clicked();
 
+    // Parameter page and About page.
+    void on_pbUploadPara_clicked();
+    void on_pbDownloadPara_clicked();
+    void on_pbResetPara_clicked();
+    void on_pbGetVersionText_clicked();
+    void on_pbUpdate_clicked();
+
 private:
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
@@ -177,6 +193,16 @@ private:
     // would stop it may never arrive.
     void stopHeldJogs();
 
+    // The parameter page's fields in paravalues::Field order.
+    std::array<QLineEdit *, paravalues::FieldCount> paraFields() const;
+    paravalues::Texts paraTexts() const;
+    // Fills the page from a set and clears every field's mark.
+    void showPara(const device_para &para);
+    // Marks the fields the set could not take and says why; true when the
+    // page converted completely.
+    bool acceptPara(const paravalues::Conversion &page);
+    QString paraFieldLabel(const QLineEdit *field) const;
+
     Ui::TQD2810View *ui = nullptr;
     QTimer *refreshTimer = nullptr;
     TQD2810 *controller = nullptr;
@@ -192,6 +218,9 @@ private:
 
     // ---- programs
     NewFile *newFileDialog = nullptr;
+    // The parameter set the controller holds as far as the page knows: the
+    // last one read by Upload or written by Download. Reset puts it back.
+    std::optional<device_para> paraFromController;
 };
 
 #endif

@@ -55,8 +55,11 @@ int LinkConnection::connectAndGreet(const Deadline &connectDeadline, const Deadl
     int rc = exchange(wire::Op::Hello, encodeHello(), deadline, reply);
     if (rc == TQD_OK)
         rc = decodeHello(reply);
-    if (rc == TQD_ERR_LINK_LOST)
-        rc = TQD_ERR_CONNECT; // accepted, then closed before greeting
+    // Accepted, then closed before the greeting was answered. A controller
+    // that answers the greeting with a code of its own (whatever the code)
+    // keeps the socket open, and its code is passed through.
+    if (rc == TQD_ERR_LINK_LOST && fd_ < 0)
+        rc = TQD_ERR_CONNECT;
     if (rc != TQD_OK)
         dropLink();
     return rc;

@@ -149,9 +149,8 @@ device_para ControllerCore::para() const
 
 int ControllerCore::setPara(const device_para &para)
 {
-    for (int axis = 0; axis < kAxes; ++axis)
-        if (para.soft_limit_min[axis] > para.soft_limit_max[axis] || para.home_time[axis] < 0)
-            return TQD_ERR_BAD_ARGUMENT;
+    if (!isValidPara(para))
+        return TQD_ERR_BAD_ARGUMENT;
     const int result = d->flash->setPara(para);
     if (result == TQD_OK)
         d->applyPara(para);

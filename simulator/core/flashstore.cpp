@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <fcntl.h>
@@ -25,6 +24,8 @@ const char kParaMagic[4] = {'T', 'Q', 'P', 'A'};
 const char kIdentityMagic[4] = {'T', 'Q', 'I', 'D'};
 constexpr std::size_t kParaBytes = 4 + sizeof(device_para);
 constexpr std::size_t kIdentityBytes = 4 + 8;
+// Far more than 20 names of 29 bytes in hex could fill.
+constexpr std::size_t kMaxIndexBytes = 64 * 1024;
 
 void putU32(std::vector<uint8_t> &out, uint32_t v)
 {
@@ -103,12 +104,16 @@ bool fromHex(const std::string &hex, std::string &text)
     return true;
 }
 
-bool readFile(const fs::path &path, std::vector<uint8_t> &bytes)
+// Reads at most limit + 1 bytes: enough to tell that a file is too long
+// without taking all of a huge one into memory.
+bool readFile(const fs::path &path, std::vector<uint8_t> &bytes, std::size_t limit)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(limit + 1, 0);
+    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -155,9 +160,20 @@ device_para defaultPara()
 
 bool isValidProgramName(const std::string &name)
 {
-    return !name.empty() && name.size() <= TQD_MAX_NAME_BYTES && name.find('/') == std::string::npos
-        && name.find('\\') == std::string::npos && name.find('\0') == std::string::npos
-        && name.find("..") == std::string::npos;
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 || b == 0x7f;
+    });
+    return !name.empty() && name.size() <= TQD_MAX_NAME_BYTES && !control && name.find('/') == std::string::npos
+        && name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+bool isValidPara(const device_para &para)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (para.soft_limit_min[axis] > para.soft_limit_max[axis] || para.home_time[axis] < 0)
+            return false;
+    return true;
 }
 
 std::string programFileName(const std::string &name)
@@ -179,81 +195,284 @@ void FlashStore::warn(const std::string &text)
 
 void FlashStore::load()
 {
-    std::error_code ec;
-    fs::create_directories(dir_, ec);
-    if (ec) {
-        warn("cannot create state directory " + dir_ + ": " + ec.message());
-        return;
+    // Nothing here may throw: every problem ends as a warning (the item is
+    // left where it is) or as a failure that keeps the controller from
+    // starting. Nothing is deleted but the store's own temporary files.
+    try {
+        std::error_code ec;
+        const fs::file_status status = fs::status(dir_, ec);
+        if (status.type() == fs::file_type::not_found) {
+            fs::create_directories(dir_, ec);
+            if (ec) {
+                failure_ = "cannot create state directory " + dir_ + ": " + ec.message();
+                return;
+            }
+        } else if (ec) {
+            failure_ = "cannot reach state directory " + dir_ + ": " + ec.message();
+            return;
+        } else if (status.type() != fs::file_type::directory) {
+            failure_ = "state directory " + dir_ + " is not a directory";
+            return;
+        }
+        fs::directory_iterator probe(dir_, ec);
+        if (ec) {
+            failure_ = "cannot read state directory " + dir_ + ": " + ec.message();
+            return;
+        }
+        loadPara();
+        loadIdentity();
+        loadPrograms();
+    } catch (const std::exception &e) {
+        failure_ = std::string("cannot load state directory ") + dir_ + ": " + e.what();
     }
-    loadPara();
-    loadIdentity();
-    loadPrograms();
+}
+
+FlashStore::Presence FlashStore::presence(const std::string &fileName, std::string &problem) const
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(fs::path(dir_) / fileName, ec);
+    if (status.type() == fs::file_type::not_found)
+        return Presence::Missing;
+    if (ec) {
+        problem = ec.message();
+        return Presence::Damaged;
+    }
+    if (status.type() != fs::file_type::regular) {
+        problem = status.type() == fs::file_type::directory ? "it is a directory" : "it is not a regular file";
+        return Presence::Damaged;
+    }
+    return Presence::File;
 }
 
 void FlashStore::loadPara()
 {
-    std::vector<uint8_t> bytes;
-    if (!fs::exists(fs::path(dir_) / kParaFile))
+    std::string problem;
+    const Presence found = presence(kParaFile, problem);
+    if (found == Presence::Missing)
         return;
+    std::vector<uint8_t> bytes;
     device_para p;
-    if (readFile(fs::path(dir_) / kParaFile, bytes) && decodePara(bytes, p))
-        para_ = p;
-    else
-        warn("parameter file unreadable, factory parameters in use");
+    if (found == Presence::File) {
+        if (!readFile(fs::path(dir_) / kParaFile, bytes, kParaBytes))
+            problem = "cannot be read";
+        else if (!decodePara(bytes, p))
+            problem = "damaged";
+    }
+    if (!problem.empty()) {
+        warn(std::string("parameter file ") + kParaFile + " unreadable (" + problem
+             + "), left as it is; factory parameters in use");
+        return;
+    }
+    para_ = p;
+    for (int axis = 0; axis < 3; ++axis) {
+        static const char axes[] = "XYZ";
+        if (p.soft_limit_min[axis] > p.soft_limit_max[axis])
+            warn(std::string("stored parameters: axis ") + axes[axis] + " has its soft limit minimum "
+                 + std::to_string(p.soft_limit_min[axis]) + " above its maximum "
+                 + std::to_string(p.soft_limit_max[axis]) + "; the controller would refuse this set");
+        if (p.home_time[axis] < 0)
+            warn(std::string("stored parameters: axis ") + axes[axis] + " has a negative home time "
+                 + std::to_string(p.home_time[axis]) + "; the controller would refuse this set");
+    }
 }
 
 void FlashStore::loadIdentity()
 {
-    const fs::path path = fs::path(dir_) / kIdentityFile;
-    std::vector<uint8_t> bytes;
-    if (fs::exists(path) && readFile(path, bytes) && bytes.size() == kIdentityBytes
-        && std::memcmp(bytes.data(), kIdentityMagic, 4) == 0) {
-        firmware_ = getU32(bytes.data() + 4);
-        serial_ = getU32(bytes.data() + 8);
+    std::string problem;
+    const Presence found = presence(kIdentityFile, problem);
+    if (found == Presence::Missing) {
+        // A new controller records its identity at once, so the serial
+        // number stays the same for the life of the state directory.
+        if (!writeIdentity(firmware_, serial_))
+            warn("cannot write identity file");
         return;
     }
-    if (fs::exists(path))
-        warn("identity file unreadable, factory firmware version and serial number in use");
-    // A new controller records its identity at once, so the serial number
-    // stays the same for the life of the state directory.
-    if (!writeIdentity(firmware_, serial_))
-        warn("cannot write identity file");
+    std::vector<uint8_t> bytes;
+    if (found == Presence::File) {
+        if (!readFile(fs::path(dir_) / kIdentityFile, bytes, kIdentityBytes))
+            problem = "cannot be read";
+        else if (bytes.size() != kIdentityBytes || std::memcmp(bytes.data(), kIdentityMagic, 4) != 0)
+            problem = "damaged";
+    }
+    if (!problem.empty()) {
+        // Left as it is: the true firmware version and serial number may
+        // still be recovered from it.
+        warn(std::string("identity file ") + kIdentityFile + " unreadable (" + problem
+             + "), left as it is; factory firmware version and serial number in use");
+        return;
+    }
+    firmware_ = getU32(bytes.data() + 4);
+    serial_ = getU32(bytes.data() + 8);
 }
+
+namespace {
+
+// The name of a program file "prog-<lower-case hex>.elo" as the store writes
+// it; false for any other file name.
+bool programNameFromFile(const std::string &file, std::string &name)
+{
+    static const std::string prefix = "prog-", suffix = ".elo";
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0
+        || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string hex = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+    if (hex.find_first_of("ABCDEF") != std::string::npos)
+        return false;
+    return fromHex(hex, name);
+}
+
+// A temporary file the store itself writes: one of its files plus ".tmp".
+bool isOwnTemporaryFile(const std::string &file)
+{
+    static const std::string suffix = ".tmp";
+    if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string base = file.substr(0, file.size() - suffix.size());
+    std::string name;
+    return base == kParaFile || base == kIdentityFile || base == kIndexFile
+        || (programNameFromFile(base, name) && isValidProgramName(name));
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
 
 void FlashStore::loadPrograms()
 {
-    std::ifstream index(fs::path(dir_) / kIndexFile);
-    std::vector<std::string> listed;
-    std::string line;
-    while (index && std::getline(index, line)) {
+    // What the directory holds: program files by name, and the temporary
+    // files of a write that was cut short (its rename never happened, so
+    // the write did not take place).
+    struct Found {
         std::string name;
-        if (line.empty())
-            continue;
-        if (!fromHex(line, name) || !isValidProgramName(name) || hasProgram(name)) {
-            warn("bad entry in program index skipped");
-            continue;
-        }
-        Program program{name, {}};
-        const fs::path file = fs::path(dir_) / programFileName(name);
-        if (!readFile(file, program.data) || program.data.size() % TQD_PROGRAM_RECORD_BYTES != 0
-            || program.data.size() > TQD_MAX_PROGRAM_BYTES) {
-            warn("stored program \"" + name + "\" unreadable, dropped");
-            continue;
-        }
-        if (programs_.size() < TQD_MAX_PROGRAMS)
-            programs_.push_back(std::move(program));
-        listed.push_back(programFileName(name));
-    }
-    // Program files the index does not list are leftovers of an interrupted
-    // store or delete: the index was not updated, so they do not exist.
+        fs::path path;
+        fs::file_time_type time;
+    };
+    std::vector<Found> files;
     std::error_code ec;
-    for (const auto &entry : fs::directory_iterator(dir_, ec)) {
-        const std::string file = entry.path().filename().string();
-        const bool programFile = file.rfind("prog-", 0) == 0;
-        const bool leftoverTemp = file.find(".tmp") != std::string::npos;
-        if ((programFile && std::find(listed.begin(), listed.end(), file) == listed.end()) || leftoverTemp)
-            fs::remove(entry.path(), ec);
+    fs::directory_iterator it(dir_, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        std::error_code typeEc;
+        const bool regular = it->symlink_status(typeEc).type() == fs::file_type::regular;
+        std::string name;
+        if (isOwnTemporaryFile(file)) {
+            if (regular)
+                fs::remove(it->path(), typeEc);
+        } else if (programNameFromFile(file, name)) {
+            if (isValidProgramName(name)) {
+                std::error_code timeEc;
+                files.push_back({name, it->path(), fs::last_write_time(it->path(), timeEc)});
+            } else {
+                warn("program file " + file + " holds a name the controller refuses, left as it is");
+            }
+        }
     }
+    if (ec)
+        warn("cannot list the state directory completely: " + ec.message());
+
+    // The index gives the download order. Whatever it lacks is taken from
+    // the files themselves, oldest first.
+    std::vector<std::string> order;
+    bool indexDamaged = false;
+    std::string problem;
+    const Presence index = presence(kIndexFile, problem);
+    if (index == Presence::File) {
+        std::vector<uint8_t> bytes;
+        if (!readFile(fs::path(dir_) / kIndexFile, bytes, kMaxIndexBytes)) {
+            problem = "cannot be read";
+        } else {
+            std::size_t from = 0;
+            while (from < bytes.size()) {
+                const auto eol = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), '\n');
+                const std::string line(bytes.begin() + static_cast<std::ptrdiff_t>(from), eol);
+                from = static_cast<std::size_t>(eol - bytes.begin()) + 1;
+                std::string name;
+                // A line without its newline was cut short: its name may be too.
+                if (eol == bytes.end() || !fromHex(lowerCase(line), name) || !isValidProgramName(name)) {
+                    indexDamaged = true;
+                    continue;
+                }
+                if (std::find(order.begin(), order.end(), name) == order.end())
+                    order.push_back(name);
+            }
+        }
+    }
+    if (!problem.empty())
+        warn(std::string("program index ") + kIndexFile + " unreadable (" + problem
+             + "), left as it is; programs taken from their files");
+    else if (indexDamaged)
+        warn(std::string("program index ") + kIndexFile + " damaged; programs taken from their files");
+    else if (index == Presence::Missing && !files.empty())
+        warn(std::string("program index ") + kIndexFile + " missing; programs taken from their files");
+    const bool indexTrusted = index == Presence::File && problem.empty() && !indexDamaged;
+
+    for (const std::string &name : order)
+        if (std::none_of(files.begin(), files.end(), [&](const Found &f) { return f.name == name; }))
+            warn("program \"" + name + "\" is listed but its file is missing");
+    std::stable_sort(files.begin(), files.end(), [](const Found &a, const Found &b) {
+        return a.time != b.time ? a.time < b.time : a.name < b.name;
+    });
+    for (const Found &f : files) {
+        if (std::find(order.begin(), order.end(), f.name) != order.end())
+            continue;
+        // Without a readable index every program is found this way, which
+        // the warning above already says.
+        if (indexTrusted)
+            warn("program \"" + f.name + "\" was not in the program index, added");
+        order.push_back(f.name);
+    }
+
+    for (const std::string &name : order) {
+        const auto found = std::find_if(files.begin(), files.end(), [&](const Found &f) { return f.name == name; });
+        if (found == files.end())
+            continue;
+        Program program{name, {}};
+        std::string why;
+        std::error_code typeEc;
+        if (fs::status(found->path, typeEc).type() != fs::file_type::regular)
+            why = "not a regular file";
+        else if (!readFile(found->path, program.data, TQD_MAX_PROGRAM_BYTES))
+            why = "cannot be read";
+        else if (program.data.size() % TQD_PROGRAM_RECORD_BYTES != 0 || program.data.size() > TQD_MAX_PROGRAM_BYTES)
+            why = "damaged";
+        if (!why.empty()) {
+            setAside(name, found->path, why);
+            continue;
+        }
+        if (programs_.size() >= TQD_MAX_PROGRAMS) {
+            warn("program \"" + name + "\" not loaded: the controller holds " + std::to_string(TQD_MAX_PROGRAMS)
+                 + " programs; its file is left as it is");
+            continue;
+        }
+        programs_.push_back(std::move(program));
+    }
+}
+
+void FlashStore::setAside(const std::string &name, const fs::path &path, const std::string &why)
+{
+    // Renamed out of the way, so that a new program of the same name cannot
+    // overwrite what may still be recovered from it.
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        fs::path target = path;
+        target += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found)
+            continue;
+        fs::rename(path, target, ec);
+        if (!ec) {
+            warn("program \"" + name + "\" unreadable (" + why + "), set aside as "
+                 + target.filename().string());
+            return;
+        }
+        break;
+    }
+    warn("program \"" + name + "\" unreadable (" + why + "), left as it is");
 }
 
 bool FlashStore::writeFile(const std::string &fileName, const std::vector<uint8_t> &bytes)

@@ -6,13 +6,16 @@
 //
 // Program files are named from the hex encoding of the program name, so no
 // name can reach a path outside the state directory; programs.idx lists them
-// in download order and is the authority on which programs exist.
+// in download order. Loading never deletes what it cannot read: a program
+// file the index lacks is added, an unreadable one is set aside under a name
+// that says so, and only the store's own temporary files are removed.
 #ifndef SIM_FLASHSTORE_H
 #define SIM_FLASHSTORE_H
 
 #include "tqd2810library.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -24,8 +27,11 @@ constexpr uint32_t kDefaultFirmwareVersion = 100;
 constexpr uint32_t kDefaultSerialNumber = 28100001;
 
 // True for a name the controller stores: 1 to TQD_MAX_NAME_BYTES bytes, no
-// '/', '\\', NUL or "..".
+// '/', '\\', "..", NUL or other control character (0x00-0x1f, 0x7f).
 bool isValidProgramName(const std::string &name);
+// True for a parameter set the controller accepts: no soft limit minimum
+// above its maximum, no negative home time.
+bool isValidPara(const device_para &para);
 // File name of a stored program inside the state directory: "prog-<hex>.elo".
 std::string programFileName(const std::string &name);
 
@@ -37,6 +43,10 @@ public:
     bool persistent() const { return !dir_.empty(); }
     // Problems met while loading or writing (unreadable files, failed writes).
     const std::vector<std::string> &warnings() const { return warnings_; }
+    // Why the state directory cannot be used at all (it cannot be created
+    // or read, or is not a directory); empty when it can. The controller
+    // must not start on such a store.
+    const std::string &failure() const { return failure_; }
 
     device_para para() const { return para_; }
     // TQD_OK, or TQD_ERR_REFUSED when it cannot be written (nothing changes).
@@ -63,7 +73,12 @@ private:
         std::vector<uint8_t> data;
     };
 
+    enum class Presence { Missing, File, Damaged };
+
     void load();
+    // Whether fileName exists as a regular file; problem says why not.
+    Presence presence(const std::string &fileName, std::string &problem) const;
+    void setAside(const std::string &name, const std::filesystem::path &path, const std::string &why);
     void loadPara();
     void loadIdentity();
     void loadPrograms();
@@ -78,6 +93,7 @@ private:
     uint32_t serial_ = kDefaultSerialNumber;
     std::vector<Program> programs_;
     std::vector<std::string> warnings_;
+    std::string failure_;
 };
 
 } // namespace sim

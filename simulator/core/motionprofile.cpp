@@ -66,7 +66,12 @@ void ProfileFollower::step(double dt)
     const double brakeSpeed = discriminant > 0 ? dec * (std::sqrt(discriminant) - dt / 2) : 0;
     const double wanted = std::min(profile_.speed, std::max(0.0, brakeSpeed));
     const double slowest = std::max(0.0, speed - dec * dt);
-    const bool overshooting = slowest > brakeSpeed + 1e-12;
+    // Too fast to stop at the target: the axis passes it and comes back. On
+    // the last step of braking the braking speed above goes negative (the
+    // axis comes to rest within the step), which is no overshoot as long as
+    // the distance it needs to stop is not longer than the rest of the way;
+    // mistaking it for one sent a move past its end and back for a while.
+    const bool overshooting = slowest > brakeSpeed + 1e-12 && speed * speed / (2 * dec) > distance + 1e-9;
     const double next = speed < wanted ? std::min(wanted, speed + profile_.acc * dt) : std::max(wanted, slowest);
     const double dx = (speed + next) / 2 * dt;
     // Landing within a nanometre-sized tolerance ends the move; without it

@@ -5,7 +5,7 @@
 #include "simulationclock.h"
 #include "tqd2810library.h"
 
-#include <QTimer>
+#include <algorithm>
 
 namespace sim {
 
@@ -31,11 +31,22 @@ QString headerProblem(tqd::wire::HeaderCheck check)
 } // namespace
 
 ClientSession::ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher,
-                             SimulationClock &clock, const FaultPlan &faults, QObject *parent)
-    : QObject(parent), number_(number), socket_(socket), dispatcher_(dispatcher), clock_(clock), faults_(faults)
+                             SimulationClock &clock, const FaultPlan &faults, const ServerLimits &limits,
+                             QObject *parent)
+    : QObject(parent), number_(number), socket_(socket), dispatcher_(dispatcher), clock_(clock), faults_(faults),
+      limits_(limits)
 {
     socket_->setParent(this);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Bounded, so that Qt stops reading from the kernel while this session
+    // does not take the bytes (its waiting replies are at their limit).
+    socket_->setReadBufferSize(kReadBufferBytes);
+    sinceStart_.start();
+    frameTimer_.setSingleShot(true);
+    replyTimer_.setSingleShot(true);
+    replyTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this, &ClientSession::frameTimedOut);
+    connect(&replyTimer_, &QTimer::timeout, this, &ClientSession::deliverDueReplies);
     connect(socket_, &QTcpSocket::readyRead, this, &ClientSession::readRequests);
     connect(socket_, &QTcpSocket::disconnected, this, [this] { emit finished(this); });
 }
@@ -47,24 +58,56 @@ QString ClientSession::peer() const
 
 void ClientSession::readRequests()
 {
-    const QByteArray bytes = socket_->readAll();
-    if (silent_)
+    if (silent_) {
+        socket_->readAll();
         return;
-    rx_.feed(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
-
+    }
+    // Frames already taken in come first; more is read only when none is
+    // left, so at most one read's worth waits here beside the socket's own
+    // bounded buffer.
     tqd::wire::Header request;
     std::vector<uint8_t> payload;
-    while (!silent_ && rx_.next(request, payload)) {
-        ++requests_;
-        if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
-            silent_ = true;
-            printLine(QStringLiteral("connection %1 stalls after %2 requests").arg(number_).arg(faults_.stallAfter));
-            return;
+    for (;;) {
+        while (!silent_ && !full() && rx_.next(request, payload)) {
+            frameTimer_.stop(); // a frame completed; the next one starts its own time
+            ++requests_;
+            if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
+                silent_ = true;
+                printLine(
+                    QStringLiteral("connection %1 stalls after %2 requests").arg(number_).arg(faults_.stallAfter));
+                return;
+            }
+            answer(request, payload);
         }
-        answer(request, payload);
+        if (silent_ || full() || rx_.failed())
+            break;
+        const QByteArray bytes = socket_->readAll();
+        if (bytes.isEmpty())
+            break;
+        rx_.feed(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
     }
-    if (rx_.failed())
+    if (rx_.failed()) {
         closeConnection(headerProblem(rx_.failure()), true);
+        return;
+    }
+    watchFrame();
+}
+
+void ClientSession::watchFrame()
+{
+    // Only a frame this session is reading can be late: while it holds back
+    // (waiting replies at their limit) the client is not to blame.
+    if (silent_ || full() || rx_.buffered() == 0 || limits_.frameTimeoutMs <= 0)
+        frameTimer_.stop();
+    else if (!frameTimer_.isActive())
+        frameTimer_.start(limits_.frameTimeoutMs);
+}
+
+void ClientSession::frameTimedOut()
+{
+    if (silent_ || full() || rx_.buffered() == 0)
+        return;
+    closeConnection(QStringLiteral("frame not completed within %1 ms").arg(limits_.frameTimeoutMs), true);
 }
 
 void ClientSession::answer(const tqd::wire::Header &request, const std::vector<uint8_t> &payload)
@@ -92,28 +135,51 @@ void ClientSession::answer(const tqd::wire::Header &request, const std::vector<u
 
 void ClientSession::send(QByteArray frame, bool thenClose)
 {
-    const auto deliver = [this, frame, thenClose] {
-        if (socket_->state() != QAbstractSocket::ConnectedState)
-            return;
-        socket_->write(frame);
-        // Send now rather than on the next pass of the event loop: the
-        // client is waiting for exactly this reply.
-        socket_->flush();
-        if (thenClose)
-            socket_->disconnectFromHost();
-        else if (socket_->bytesToWrite() > kMaxUnsentBytes)
-            closeConnection(QStringLiteral("client does not read its replies"), false);
-    };
-    if (faults_.delayMs > 0)
-        QTimer::singleShot(faults_.delayMs, Qt::PreciseTimer, this, deliver);
-    else
-        deliver();
+    if (faults_.delayMs <= 0) {
+        deliver(frame, thenClose);
+        return;
+    }
+    // One queue and one timer per connection, however many replies wait.
+    waiting_.push_back({sinceStart_.elapsed() + faults_.delayMs, std::move(frame), thenClose});
+    if (!replyTimer_.isActive())
+        replyTimer_.start(faults_.delayMs);
+}
+
+void ClientSession::deliverDueReplies()
+{
+    const bool wasFull = full();
+    const qint64 now = sinceStart_.elapsed();
+    while (!waiting_.empty() && waiting_.front().due <= now) {
+        const WaitingReply reply = std::move(waiting_.front());
+        waiting_.pop_front();
+        deliver(reply.frame, reply.thenClose);
+    }
+    if (!waiting_.empty())
+        replyTimer_.start(int(std::max<qint64>(0, waiting_.front().due - now)));
+    // Room again: take in what the client sent meanwhile.
+    if (wasFull && !full() && socket_->state() == QAbstractSocket::ConnectedState)
+        readRequests();
+}
+
+void ClientSession::deliver(const QByteArray &frame, bool thenClose)
+{
+    if (socket_->state() != QAbstractSocket::ConnectedState)
+        return;
+    socket_->write(frame);
+    // Send now rather than on the next pass of the event loop: the client
+    // is waiting for exactly this reply.
+    socket_->flush();
+    if (thenClose)
+        socket_->disconnectFromHost();
+    else if (socket_->bytesToWrite() > kMaxUnsentBytes)
+        closeConnection(QStringLiteral("client does not read its replies"), false);
 }
 
 void ClientSession::closeConnection(const QString &reason, bool flushReplies)
 {
     printLine(QStringLiteral("connection %1 closed: %2").arg(number_).arg(reason));
     silent_ = true;
+    frameTimer_.stop();
     if (flushReplies)
         socket_->disconnectFromHost();
     else

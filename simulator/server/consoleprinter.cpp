@@ -4,9 +4,21 @@
 
 namespace sim {
 
+std::string escapeLine(const std::string &line)
+{
+    std::string out = line;
+    for (char &c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f)
+            c = '?';
+    }
+    return out;
+}
+
 void printLine(const std::string &line)
 {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    const std::string safe = escapeLine(line);
+    std::fwrite(safe.data(), 1, safe.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
@@ -14,6 +26,15 @@ void printLine(const std::string &line)
 void printLine(const QString &line)
 {
     printLine(line.toStdString());
+}
+
+void printText(const QString &text)
+{
+    const std::string bytes = text.toStdString();
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (bytes.empty() || bytes.back() != '\n')
+        std::fputc('\n', stdout);
+    std::fflush(stdout);
 }
 
 } // namespace sim

@@ -9,6 +9,7 @@
 #include "serveroptions.h"
 #include "simulationclock.h"
 #include "simulatorserver.h"
+#include "statelock.h"
 #include "stdinreader.h"
 
 #include <QCoreApplication>
@@ -35,17 +36,30 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (exitNow) {
-        sim::printLine(message);
+        sim::printText(message);
         return 0;
     }
 
-    if (!QDir().mkpath(options.stateDir)) {
-        std::fprintf(stderr, "tqd2810-sim: cannot create state directory %s\n", qPrintable(options.stateDir));
+    // The flash belongs to one simulator at a time; a state directory that
+    // cannot be used ends the simulator before it serves anyone.
+    const QString stateDir = QDir(options.stateDir).absolutePath();
+    if (!QDir().mkpath(stateDir)) {
+        sim::printLine(QStringLiteral("flash: cannot create state directory %1").arg(stateDir));
         return 1;
     }
-    auto store = std::make_shared<sim::FlashStore>(QDir(options.stateDir).absolutePath().toStdString());
+    sim::StateLock lock;
+    std::string problem;
+    if (!lock.acquire(stateDir.toStdString(), problem)) {
+        sim::printLine("flash: " + problem);
+        return 1;
+    }
+    auto store = std::make_shared<sim::FlashStore>(stateDir.toStdString());
     for (const std::string &warning : store->warnings())
         sim::printLine("flash: " + warning);
+    if (!store->failure().empty()) {
+        sim::printLine("flash: " + store->failure());
+        return 1;
+    }
     sim::ControllerCore core(store);
     core.setLogger([](const std::string &line) { sim::printLine(line); });
 
@@ -56,7 +70,7 @@ int main(int argc, char *argv[])
         dispatcher.setRequestLogger([](const std::string &line) { sim::printLine(line); });
 
     sim::SimulationClock clock(core);
-    sim::SimulatorServer server(dispatcher, clock, options.faults);
+    sim::SimulatorServer server(dispatcher, clock, options.faults, options.limits);
     if (!server.listen(options.address, options.port)) {
         std::fprintf(stderr, "tqd2810-sim: cannot listen on %s:%u: %s\n",
                      qPrintable(options.address.toString()), options.port, qPrintable(server.errorString()));
@@ -74,7 +88,7 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
     });
 
-    sim::printLine(QStringLiteral("state in %1").arg(QDir(options.stateDir).absolutePath()));
+    sim::printLine(QStringLiteral("state in %1").arg(stateDir));
     sim::printLine(QStringLiteral("listening on %1").arg(server.listeningAddress()));
     return app.exec();
 }

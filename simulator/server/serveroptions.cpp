@@ -107,7 +107,16 @@ bool parseServerOptions(const QStringList &arguments, ServerOptions &options, QS
                                                    "(repeatable). Operations: %1.")
                                         .arg(operationNames()),
                                     QStringLiteral("OP=CODE"));
-    parser.addOptions({help, listen, state, logRequests, delay, stall, drop, refuse});
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Closes connections beyond N at once (default %1).")
+                                                .arg(ServerLimits().maxConnections),
+                                            QStringLiteral("N"));
+    const QCommandLineOption frameTimeout(QStringLiteral("frame-timeout-ms"),
+                                          QStringLiteral("Closes a connection whose frame is not complete N ms "
+                                                         "after it began (default %1; 0: no limit).")
+                                              .arg(ServerLimits().frameTimeoutMs),
+                                          QStringLiteral("N"));
+    parser.addOptions({help, listen, state, logRequests, maxConnections, frameTimeout, delay, stall, drop, refuse});
 
     if (!parser.parse(arguments)) {
         message = parser.errorText();
@@ -142,6 +151,17 @@ bool parseServerOptions(const QStringList &arguments, ServerOptions &options, QS
                           .arg(count.option.names().first(), parser.value(count.option));
             return false;
         }
+    }
+    if (parser.isSet(maxConnections)
+        && (!parseCount(parser.value(maxConnections), out.limits.maxConnections) || out.limits.maxConnections < 1)) {
+        message = QStringLiteral("--max-connections wants a count of 1 or more, got \"%1\"")
+                      .arg(parser.value(maxConnections));
+        return false;
+    }
+    if (parser.isSet(frameTimeout) && !parseCount(parser.value(frameTimeout), out.limits.frameTimeoutMs)) {
+        message = QStringLiteral("--frame-timeout-ms wants a count of 0 or more, got \"%1\"")
+                      .arg(parser.value(frameTimeout));
+        return false;
     }
     for (const QString &value : parser.values(refuse)) {
         quint16 op = 0;

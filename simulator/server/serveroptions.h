@@ -19,12 +19,20 @@ struct FaultPlan {
     QList<QPair<quint16, qint32>> refusals; // operation code, answer code
 };
 
+// What one client may hold of the simulator.
+struct ServerLimits {
+    int maxConnections = 256;  // further connections are closed at once
+    int frameTimeoutMs = 10000; // a frame begun and not completed by then ends its connection; 0: no limit
+    int maxWaitingReplies = 64; // delayed replies per connection before it is no longer read
+};
+
 struct ServerOptions {
     QHostAddress address = QHostAddress(QHostAddress::LocalHost);
     quint16 port = 8088;
     QString stateDir;
     bool logRequests = false;
     FaultPlan faults;
+    ServerLimits limits;
 };
 
 QString defaultStateDir();

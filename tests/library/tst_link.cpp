@@ -161,6 +161,25 @@ private slots:
         QCOMPARE(TQD2810_Close_Device(2), int(TQD_ERR_NOT_OPEN));
     }
 
+    // A controller that refuses the greeting gives Open its own code, also
+    // when that code is one the library uses itself.
+    void refusedGreetingGivesItsCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("link lost") << int(TQD_ERR_LINK_LOST);
+        QTest::newRow("connect") << int(TQD_ERR_CONNECT);
+        QTest::newRow("refused") << int(TQD_ERR_REFUSED);
+        QTest::newRow("not listed") << -1234;
+    }
+    void refusedGreetingGivesItsCode()
+    {
+        QFETCH(int, code);
+        SimulatorProcess sim;
+        QVERIFY(sim.start({QStringLiteral("--refuse"), QStringLiteral("hello=%1").arg(code)}));
+        QCOMPARE(TQD2810_Open_Device(3, "127.0.0.1", sim.port()), code);
+        QCOMPARE(TQD2810_Close_Device(3), int(TQD_ERR_NOT_OPEN));
+    }
+
     void droppedConnectionIsReestablished()
     {
         OpenedController controller(1);

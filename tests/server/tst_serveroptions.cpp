@@ -82,6 +82,8 @@ private slots:
         QCOMPARE(options.faults.stallAfter, -1);
         QCOMPARE(options.faults.dropAfter, -1);
         QVERIFY(options.faults.refusals.isEmpty());
+        QCOMPARE(options.limits.maxConnections, 256);
+        QCOMPARE(options.limits.frameTimeoutMs, 10000);
     }
 
     void everyOption()
@@ -91,7 +93,8 @@ private slots:
         bool exitNow = true;
         QVERIFY2(sim::parseServerOptions({"tqd2810-sim", "--listen", "127.0.0.1:0", "--state", "/tmp/x",
                                           "--log-requests", "--delay-ms", "15", "--stall-after", "0", "--drop-after",
-                                          "4", "--refuse", "jog=-9", "--refuse", "home=-3"},
+                                          "4", "--refuse", "jog=-9", "--refuse", "home=-3", "--max-connections",
+                                          "3", "--frame-timeout-ms", "0"},
                                          options, message, exitNow),
                  qPrintable(message));
         QCOMPARE(int(options.port), 0);
@@ -103,6 +106,8 @@ private slots:
         QCOMPARE(options.faults.refusals.size(), 2);
         QCOMPARE(options.faults.refusals[1].first, quint16(tqd::wire::Op::Home));
         QCOMPARE(options.faults.refusals[1].second, -3);
+        QCOMPARE(options.limits.maxConnections, 3);
+        QCOMPARE(options.limits.frameTimeoutMs, 0);
     }
 
     void badCommandLines_data()
@@ -114,6 +119,8 @@ private slots:
         QTest::newRow("text count") << QStringList{"--drop-after", "many"};
         QTest::newRow("bad refusal") << QStringList{"--refuse", "jog"};
         QTest::newRow("stray argument") << QStringList{"extra"};
+        QTest::newRow("no connections") << QStringList{"--max-connections", "0"};
+        QTest::newRow("negative frame timeout") << QStringList{"--frame-timeout-ms", "-1"};
     }
     void badCommandLines()
     {
@@ -134,7 +141,8 @@ private slots:
         QVERIFY(sim::parseServerOptions({"tqd2810-sim", "--help"}, options, message, exitNow));
         QVERIFY(exitNow);
         for (const char *option : {"--listen", "--state", "--log-requests", "--delay-ms", "--stall-after",
-                                   "--drop-after", "--refuse", "check-axis-stop"})
+                                   "--drop-after", "--refuse", "--max-connections", "--frame-timeout-ms",
+                                   "check-axis-stop"})
             QVERIFY2(message.contains(QLatin1String(option)), option);
     }
 };

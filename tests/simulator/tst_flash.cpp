@@ -6,6 +6,7 @@
 #include "programwriter.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using namespace sim;
@@ -32,6 +34,30 @@ QStringList names(const std::vector<std::string> &list)
     QStringList out;
     for (const std::string &n : list)
         out << QString::fromLatin1(n.data(), int(n.size()));
+    return out;
+}
+
+using Damage = std::function<void(const QString &dir)>;
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+// Every entry below dir by relative path: a file's bytes, "<dir>" for a directory.
+QMap<QString, QByteArray> contents(const QString &dir)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        out.insert(QDir(dir).relativeFilePath(path),
+                   it.fileInfo().isDir() ? QByteArray("<dir>") : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>")));
+    }
     return out;
 }
 
@@ -63,6 +89,7 @@ struct Fixture {
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<uint8_t>)
+Q_DECLARE_METATYPE(Damage)
 
 class TestFlash : public QObject {
     Q_OBJECT
@@ -112,22 +139,206 @@ private slots:
         QVERIFY(f.store->warnings().empty());
     }
 
-    void leftoversOfInterruptedWritesAreDiscarded()
+    void leftoversOfInterruptedWritesAreCleanedUp()
     {
         Fixture f;
         QCOMPARE(f.core->storeProgram("kept", rows(1)), int(TQD_OK));
-        // A program file the index never listed (store interrupted before the
-        // index was renamed) and a half-written temporary file.
-        for (const QString &name : {QString::fromStdString(programFileName("orphan")), QString("para.bin.tmp")}) {
+        // A program file the index never listed (a store cut short before the
+        // index was renamed) and the store's own half-written temporary files.
+        const QString orphan = QString::fromStdString(programFileName("orphan"));
+        const QString programTemp = QString::fromStdString(programFileName("kept")) + ".tmp";
+        for (const QString &name : {orphan, QString("para.bin.tmp"), QString("programs.idx.tmp"), programTemp}) {
             QFile file(f.stateDir + "/" + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(20, '\0'));
         }
         f.restart();
-        QCOMPARE(names(f.core->programNames()), QStringList({"kept"}));
-        QVERIFY(!QFile::exists(f.stateDir + "/" + QString::fromStdString(programFileName("orphan"))));
-        QVERIFY(!QFile::exists(f.stateDir + "/para.bin.tmp"));
+        // The orphan is a whole program: kept and listed, with a warning.
+        QCOMPARE(names(f.core->programNames()), QStringList({"kept", "orphan"}));
+        QVERIFY(QFile::exists(f.stateDir + "/" + orphan));
+        QCOMPARE(f.store->warnings().size(), std::size_t(1));
+        QVERIFY(QString::fromStdString(f.store->warnings()[0]).contains("\"orphan\" was not in the program index"));
+        for (const QString &temp : {QString("para.bin.tmp"), QString("programs.idx.tmp"), programTemp})
+            QVERIFY2(!QFile::exists(f.stateDir + "/" + temp), qPrintable(temp));
         QCOMPARE(f.core->para().port, 8088);
+        QCOMPARE(f.store->program("kept"), rows(1));
+    }
+
+    // Start-up on a state directory that was damaged in one way or another
+    // (three programs, parameters and identity): every readable program
+    // is listed, nothing is deleted, and each problem is reported.
+    void startUpNeverDeletesWhatItCannotRead_data()
+    {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("warnings"); // a text each warning holds, in order
+        QTest::addColumn<QString>("setAside");     // the program whose file is renamed out of the way
+        QTest::addColumn<uint>("firmware");
+        QTest::addColumn<int>("port");
+
+        const QStringList all{"alpha", "beta", "gamma"};
+        const auto indexText = [](const QByteArray &text) {
+            return Damage([text](const QString &dir) { writeFile(dir + "/programs.idx", text); });
+        };
+        const auto replaceByDirectory = [](const QString &file) {
+            return Damage([file](const QString &dir) {
+                QVERIFY(QFile::remove(dir + "/" + file));
+                QVERIFY(QDir(dir).mkpath(file + "/inside"));
+            });
+        };
+        const QString beta = QString::fromStdString(programFileName("beta"));
+
+        QTest::newRow("nothing wrong") << Damage([](const QString &) {}) << all << QStringList() << QString()
+                                       << 777u << 9001;
+        QTest::newRow("index missing") << Damage([](const QString &dir) { QVERIFY(QFile::remove(dir + "/programs.idx")); })
+                                       << all << QStringList{"programs.idx missing"} << QString() << 777u << 9001;
+        QTest::newRow("index a directory") << replaceByDirectory("programs.idx") << all
+                                           << QStringList{"programs.idx unreadable (it is a directory)"} << QString()
+                                           << 777u << 9001;
+        QTest::newRow("index garbage") << indexText("\x01\x02zz\n\xff\n") << all
+                                       << QStringList{"programs.idx damaged"} << QString() << 777u << 9001;
+        // Cut after "b" of "beta": no program "b", and nothing lost.
+        QTest::newRow("index cut mid-line") << indexText("616c706861\n6265") << all
+                                            << QStringList{"programs.idx damaged"} << QString() << 777u << 9001;
+        QTest::newRow("index in upper case") << indexText("616C706861\n67616D6D61\n62657461\n")
+                                             << QStringList{"alpha", "gamma", "beta"} << QStringList() << QString()
+                                             << 777u << 9001;
+        QTest::newRow("index empty") << indexText("") << all
+                                     << QStringList{"\"alpha\" was not in the program index", "\"beta\" was not",
+                                                    "\"gamma\" was not"}
+                                     << QString() << 777u << 9001;
+        QTest::newRow("index lists a missing file")
+            << Damage([](const QString &dir) {
+                   QVERIFY(QFile::remove(dir + "/" + QString::fromStdString(programFileName("alpha"))));
+               })
+            << QStringList{"beta", "gamma"} << QStringList{"\"alpha\" is listed but its file is missing"} << QString()
+            << 777u << 9001;
+        QTest::newRow("program truncated")
+            << Damage([beta](const QString &dir) { writeFile(dir + "/" + beta, QByteArray(7, 'x')); })
+            << QStringList{"alpha", "gamma"} << QStringList{"\"beta\" unreadable (damaged), set aside as " + beta + ".unreadable"}
+            << QString("beta") << 777u << 9001;
+        QTest::newRow("program a directory") << replaceByDirectory(beta) << QStringList{"alpha", "gamma"}
+                                             << QStringList{"\"beta\" unreadable (not a regular file), set aside"}
+                                             << QString("beta") << 777u << 9001;
+        QTest::newRow("program with a refused name")
+            << Damage([](const QString &dir) { writeFile(dir + "/prog-410a.elo", QByteArray(20, '\0')); })
+            << all << QStringList{"prog-410a.elo holds a name the controller refuses, left as it is"} << QString()
+            << 777u << 9001;
+        QTest::newRow("the operator's files")
+            << Damage([](const QString &dir) {
+                   for (const char *name : {"prog-notes.txt", "notes.tmp", "x.tmp.bak", "prog-6162.elo.bak",
+                                            "prog-6162.ELO", "prog-6D.elo", "lock.tmp", "para.bin.tmp.old"})
+                       writeFile(dir + "/" + name, "mine");
+                   QVERIFY(QDir(dir).mkpath("identity.bin.tmp"));
+               })
+            << all << QStringList() << QString() << 777u << 9001;
+        QTest::newRow("parameters damaged")
+            << Damage([](const QString &dir) { writeFile(dir + "/para.bin", "TQPA-short"); }) << all
+            << QStringList{"para.bin unreadable (damaged), left as it is; factory parameters in use"} << QString()
+            << 777u << 8088;
+        QTest::newRow("parameters a directory") << replaceByDirectory("para.bin") << all
+                                                << QStringList{"para.bin unreadable (it is a directory)"} << QString()
+                                                << 777u << 8088;
+        QTest::newRow("identity damaged")
+            << Damage([](const QString &dir) { writeFile(dir + "/identity.bin", "TQID"); }) << all
+            << QStringList{"identity.bin unreadable (damaged), left as it is; factory firmware version"} << QString()
+            << 100u << 9001;
+        QTest::newRow("identity a directory") << replaceByDirectory("identity.bin") << all
+                                              << QStringList{"identity.bin unreadable (it is a directory)"}
+                                              << QString() << 100u << 9001;
+    }
+    void startUpNeverDeletesWhatItCannotRead()
+    {
+        QFETCH(Damage, damage);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, warnings);
+        QFETCH(QString, setAside);
+        QFETCH(uint, firmware);
+        QFETCH(int, port);
+
+        Fixture f;
+        for (const char *name : {"alpha", "beta", "gamma"})
+            QCOMPARE(f.core->storeProgram(name, rows(int(std::strlen(name)))), int(TQD_OK));
+        device_para p = f.core->para();
+        p.port = 9001;
+        QCOMPARE(f.core->setPara(p), int(TQD_OK));
+        QCOMPARE(f.core->updateFirmware(makeFirmwareImage(777, {})), int(TQD_OK));
+        f.core.reset();
+        f.store.reset();
+
+        damage(f.stateDir);
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QByteArray> before = contents(f.stateDir);
+        f.restart();
+
+        QCOMPARE(names(f.core->programNames()), listed);
+        for (const QString &name : listed)
+            QCOMPARE(f.store->program(name.toStdString()), rows(name.size()));
+        QCOMPARE(f.core->firmwareVersion(), firmware);
+        QCOMPARE(f.core->para().port, port);
+        QVERIFY(f.store->failure().empty());
+        QStringList printed;
+        for (const std::string &w : f.store->warnings())
+            printed << QString::fromStdString(w);
+        QCOMPARE(printed.size(), warnings.size());
+        for (int i = 0; i < warnings.size(); ++i)
+            QVERIFY2(printed[i].contains(warnings[i]), qPrintable(printed[i]));
+
+        // Nothing deleted or changed; a set-aside file only changed its name.
+        const QMap<QString, QByteArray> after = contents(f.stateDir);
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            QString now = it.key();
+            if (!setAside.isEmpty() && now.startsWith(QString::fromStdString(programFileName(setAside.toStdString())))) {
+                QVERIFY2(!after.contains(now), qPrintable(now));
+                now.replace(QString::fromStdString(programFileName(setAside.toStdString())),
+                            QString::fromStdString(programFileName(setAside.toStdString())) + ".unreadable");
+            }
+            QVERIFY2(after.contains(now), qPrintable(now));
+            QVERIFY2(after.value(now) == it.value(), qPrintable(now));
+        }
+    }
+
+    void restartAfterSetAsideKeepsBoth()
+    {
+        // A program stored again under the name of a set-aside one does not
+        // touch the set-aside file, nor does a second set-aside of that name.
+        Fixture f;
+        QCOMPARE(f.core->storeProgram("beta", rows(2)), int(TQD_OK));
+        const QString file = f.stateDir + "/" + QString::fromStdString(programFileName("beta"));
+        writeFile(file, "first damage");
+        f.restart();
+        QVERIFY(f.core->programNames().empty());
+        QCOMPARE(f.core->storeProgram("beta", rows(3)), int(TQD_OK));
+        writeFile(file, "second damage");
+        f.restart();
+        QVERIFY(f.core->programNames().empty());
+        QCOMPARE(contents(f.stateDir).value(QFileInfo(file).fileName() + ".unreadable"), QByteArray("first damage"));
+        QCOMPARE(contents(f.stateDir).value(QFileInfo(file).fileName() + ".unreadable-2"), QByteArray("second damage"));
+    }
+
+    void parametersTheControllerWouldRefuseAreReported()
+    {
+        Fixture f;
+        device_para p = f.core->para();
+        p.soft_limit_min[1] = 10;
+        p.soft_limit_max[1] = -10;
+        p.home_time[2] = -1;
+        QCOMPARE(f.store->setPara(p), int(TQD_OK)); // the store itself takes any set
+        f.restart();
+        QCOMPARE(f.store->warnings().size(), std::size_t(2));
+        QVERIFY(QString::fromStdString(f.store->warnings()[0]).contains("axis Y has its soft limit minimum 10 above its maximum -10"));
+        QVERIFY(QString::fromStdString(f.store->warnings()[1]).contains("axis Z has a negative home time -1"));
+        QCOMPARE(f.core->para().soft_limit_min[1], 10);
+    }
+
+    void stateDirectoryThatIsAFileFails()
+    {
+        QTemporaryDir root;
+        writeFile(root.path() + "/state", "not a directory");
+        FlashStore store((root.path() + "/state").toStdString());
+        QVERIFY(QString::fromStdString(store.failure()).contains("is not a directory"));
+        QCOMPARE(contents(root.path()).value("state"), QByteArray("not a directory"));
     }
 
     void badNamesAreRefused_data()
@@ -141,6 +352,10 @@ private slots:
         QTest::newRow("dot dot") << QByteArray("..");
         QTest::newRow("dot dot inside") << QByteArray("x..y");
         QTest::newRow("NUL") << QByteArray("ab\0cd", 5);
+        QTest::newRow("newline") << QByteArray("a\nlistening on 127.0.0.1:1");
+        QTest::newRow("carriage return") << QByteArray("a\rb");
+        QTest::newRow("escape") << QByteArray("a\x1b[2Jb");
+        QTest::newRow("DEL") << QByteArray("a\x7f");
     }
     void badNamesAreRefused()
     {

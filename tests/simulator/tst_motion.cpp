@@ -443,6 +443,51 @@ private slots:
         QCOMPARE(s.real_pos[2], 0.f);
     }
 
+    // A line whose length is not a round number ends when it reaches its
+    // end point: reported done then, and the axes free for the next move.
+    void diagonalLinesEndAtTheirEndPoint_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("z");
+        QTest::newRow("three axes") << 37.3 << -81.9 << 12.7;
+        QTest::newRow("three axes, short") << -1.7 << 2.3 << 0.9;
+        QTest::newRow("three axes, long") << 611.1 << -433.7 << 287.3;
+        QTest::newRow("two axes") << 12.5 << -7.25 << 0.0;
+    }
+    void diagonalLinesEndAtTheirEndPoint()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, z);
+        ControllerCore c;
+        const double speed = 40, acc = 400;
+        QCOMPARE(c.line3(0, float(x), float(y), float(z), float(speed), float(acc), float(acc)), int(TQD_OK));
+        const double length = std::sqrt(double(float(x)) * double(float(x)) + double(float(y)) * double(float(y))
+                                        + double(float(z)) * double(float(z)));
+        // Trapezoid (or triangle) of the path length.
+        const double expected = length >= speed * speed / acc ? length / speed + speed / acc
+                                                               : 2 * std::sqrt(length / acc);
+        double t = 0;
+        bool running = true;
+        while (running && t < expected + 5) {
+            c.advance(kTick);
+            t += kTick;
+            running = false;
+            for (int axis = 0; axis < 3; ++axis)
+                running = running || (word(c, axis) & TQD_AXIS_RUNNING) || c.checkAxisStopped(axis) == 0;
+        }
+        QVERIFY2(std::fabs(t - expected) <= 0.01, qPrintable(QStringLiteral("done after %1 s of %2 s").arg(t).arg(expected)));
+        const machine_status s = c.status();
+        QCOMPARE(s.real_pos[0], float(x));
+        QCOMPARE(s.real_pos[1], float(y));
+        QCOMPARE(s.real_pos[2], float(z));
+        for (int axis = 0; axis < 3; ++axis)
+            QVERIFY(s.axis_status[axis] & TQD_AXIS_STOPPED);
+        // The axes are free at once.
+        QCOMPARE(c.line3(0, 0, 0, 0, float(speed), float(acc), float(acc)), int(TQD_OK));
+    }
+
     void interpolatedPauseResumeAndStop()
     {
         ControllerCore c;

@@ -21,6 +21,9 @@ public:
     // Starts the simulator with `--listen 127.0.0.1:<port> --state <dir>` plus
     // extraArgs, and waits for its "listening on" line. port 0 picks a free one.
     bool start(const QStringList &extraArgs = {}, quint16 port = 0);
+    // Descriptors the simulator may open at once from the next start on
+    // (0: the test's own limit).
+    void setDescriptorLimit(int limit) { m_descriptorLimit = limit; }
     // Kills the process (as a crash would); the state directory stays.
     void kill();
     // Starts again on the same port and state directory.
@@ -29,6 +32,7 @@ public:
     void sendLine(const QByteArray &line);
 
     bool isRunning() const;
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
     quint16 port() const { return m_port; }
     QString host() const { return QStringLiteral("127.0.0.1"); }
     QString stateDir() const { return m_stateDir.path(); }
@@ -44,6 +48,7 @@ private:
     std::unique_ptr<QProcess> m_process;
     QTemporaryDir m_stateDir;
     quint16 m_port = 0;
+    int m_descriptorLimit = 0;
     mutable QByteArray m_output;
 };
 
