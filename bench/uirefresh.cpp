@@ -253,15 +253,22 @@ bool parseOptions(int argc, char *argv[], Options &options)
 }
 
 // Connects the controllers through the main window's connect slot, as the
-// connect dialog does.
+// connect dialog does, one after the other (the open runs on a thread of its
+// own; the next starts once the tree shows the last one), so that the tree
+// lists ids 0 to N-1 in order.
 void connectControllers(MainWindow &window, quint16 port, int controllers)
 {
-    for (int i = 0; i < controllers; ++i) {
+    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
+    QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr;
+    for (int i = 0; top && i < controllers; ++i) {
         CONNECT_DEVICE request;
         request.deviceType = DEVICE_TYPE_TQD2810;
         setIpText(request.ip, QStringLiteral("127.0.0.1"));
         request.port = port;
         window.slotOfCreateNewDeviceConnect(request);
+        const auto giveUp = Clock::now() + std::chrono::seconds(5);
+        while (top->childCount() <= i && Clock::now() < giveUp)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "trace.h"
 #include "ui_mainwindow.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QGridLayout>
 #include <QStringList>
@@ -17,11 +18,13 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 const QString controllerTree = QStringLiteral("Controller");
 const QString deviceModel = QStringLiteral("TQD2810");
 const QColor black(0, 0, 0, 255);
+const QColor red(255, 0, 0);
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -49,6 +52,14 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // An open still on its way finishes before the controller object goes;
+    // its result goes with the window.
+    for (QThread *thread : qAsConst(openThreads))
+        thread->wait();
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    qDeleteAll(openThreads);
+    openThreads.clear();
+
     if (controllerThread->isRunning()) {
         controllerThread->quit();
         controllerThread->wait();
@@ -197,19 +208,48 @@ void MainWindow::slotOfCreateNewDeviceConnect(CONNECT_DEVICE info)
     device.port = info.port;
     device.remark = info.remark;
     device.deviceType = DEVICE_TYPE_TQD2810;
-    device.id = nextDeviceId(deviceInfoList);
+    device.id = nextDeviceId(deviceInfoList + pendingDeviceList);
+    pendingDeviceList.append(device);
 
-    // The field may be full without a terminating zero; the library gets a
-    // zero-terminated copy.
+    // The open waits for the controller's greeting (up to 1.4 s), so it runs
+    // on a thread of its own; the window goes on meanwhile and finishes the
+    // connect once it returns. The field may be full without a terminating
+    // zero; the library gets a zero-terminated copy.
     const QByteArray address = ipBytes(device.ip);
-    if (controller->open(device.id, address.constData(), device.port) != 0) {
-        TRACE() << "connect fail";
+    const auto result = std::make_shared<int>(0);
+    TQD2810 *opener = controller;
+    const int id = device.id;
+    const int port = device.port;
+    QThread *thread = QThread::create([opener, id, address, port, result] {
+        *result = opener->open(id, address.constData(), port);
+    });
+    openThreads.append(thread);
+    connect(thread, &QThread::finished, this, [this, thread, device, result] {
+        openThreads.removeOne(thread);
+        thread->wait();
+        delete thread;
+        finishDeviceConnect(device, *result);
+    });
+    thread->start();
+}
+
+void MainWindow::finishDeviceConnect(const DEVICE_INFO &device, int result)
+{
+    pendingDeviceList.erase(std::remove_if(pendingDeviceList.begin(), pendingDeviceList.end(),
+                                           [&device](const DEVICE_INFO &pending) { return pending.id == device.id; }),
+                            pendingDeviceList.end());
+    if (result != 0) {
+        TRACE_FOR("slotOfCreateNewDeviceConnect") << "connect fail";
+        debugPrint->addTextToStatusDock(QObject::tr("Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3")
+                                            .arg(ipText(device.ip), QString::number(device.port),
+                                                 QString::number(result)),
+                                        red);
         return;
     }
 
     deviceInfoList.append(device);
     deviceList->addDeviceItem(controllerTree, device);
-    TRACE() << "connect succuess";
+    TRACE_FOR("slotOfCreateNewDeviceConnect") << "connect succuess";
     debugPrint->addTextToStatusDock(
         QObject::tr("Connect Success, Code：%1 Controller-IP：%2  Port：%3")
             .arg(QString::number(device.id), ipText(device.ip), QString::number(device.port)),

@@ -54,6 +54,8 @@ private:
     void refreshDockActions();
     QDockWidget *dockAt(DockIndex index) const;
     void showOrHideDock(DockIndex index, bool show);
+    // The connect steps after the library's open of `device` returned result.
+    void finishDeviceConnect(const DEVICE_INFO &device, int result);
 
     Ui::MainWindow *ui;
     QTabWidget *tabWidget = nullptr;
@@ -67,6 +69,10 @@ private:
     DebugMessage *debugPrint = nullptr;
     StatusView *statusView = nullptr;
     ConnectDevice *connectDevice = nullptr;
+    // Controllers being opened on a thread of their own, with their threads.
+    // Their ids count as taken.
+    QList<DEVICE_INFO> pendingDeviceList;
+    QList<QThread *> openThreads;
 };
 
 #endif

@@ -135,7 +135,8 @@ enum {
     TQD_ERR_UNKNOWN_OPERATION = -18,/* the controller does not know the request */
     TQD_ERR_VERSION = -19,          /* controller speaks another protocol version */
     TQD_ERR_BAD_KIND = -20,         /* Download_File kind is neither 1 nor 2 */
-    TQD_ERR_OUT_OF_MEMORY = -21
+    TQD_ERR_OUT_OF_MEMORY = -21,
+    TQD_ERR_STALLED = -22           /* controller stopped answering; reconnect is pending */
 };
 
 /* ------------------------------------------------------------- operations */

@@ -22,7 +22,11 @@ constexpr const char *baseName(const char *path)
 }
 } // namespace trace
 
-#define TRACE() \
-    (qDebug() << "[" << trace::baseName(__FILE__) << ":" << __FUNCTION__ << ":" << __LINE__ << "]")
+#define TRACE() TRACE_FOR(__FUNCTION__)
+
+// A trace line written on behalf of `function`: for work that a slot starts
+// and a later queued call finishes, whose lines belong to the slot.
+#define TRACE_FOR(function) \
+    (qDebug() << "[" << trace::baseName(__FILE__) << ":" << (function) << ":" << __LINE__ << "]")
 
 #endif

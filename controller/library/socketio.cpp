@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,14 +17,18 @@ namespace {
 
 constexpr std::size_t kReceiveChunk = 64 * 1024;
 
-// Waits for the events on fd; returns the revents, 0 on timeout, -1 on error.
-int waitFor(int fd, short events, int timeoutMs)
+constexpr int kCancelled = -2;
+
+// Waits for the events on fd; returns the revents, 0 on timeout, -1 on error,
+// kCancelled when cancelFd turned readable first.
+int waitFor(int fd, short events, int timeoutMs, int cancelFd)
 {
-    pollfd p{fd, events, 0};
+    pollfd p[2] = {{fd, events, 0}, {cancelFd, POLLIN, 0}};
+    const nfds_t count = cancelFd >= 0 ? 2 : 1;
     for (;;) {
-        const int rc = ::poll(&p, 1, timeoutMs);
+        const int rc = ::poll(p, count, timeoutMs);
         if (rc > 0)
-            return p.revents;
+            return count == 2 && p[1].revents ? kCancelled : p[0].revents;
         if (rc == 0)
             return 0;
         if (errno != EINTR)
@@ -53,7 +58,22 @@ IoResult readOnce(int fd, wire::FrameAssembler &rx)
 
 } // namespace
 
-int connectTcp(const sockaddr_in &addr, const Deadline &deadline, IoResult &result)
+CancelSignal::CancelSignal() : fd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+CancelSignal::~CancelSignal()
+{
+    closeSocket(fd_);
+}
+
+void CancelSignal::raise()
+{
+    if (fd_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd_, &one, sizeof one);
+    }
+}
+
+int connectTcp(const sockaddr_in &addr, const Deadline &deadline, IoResult &result, int cancelFd)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -62,10 +82,10 @@ int connectTcp(const sockaddr_in &addr, const Deadline &deadline, IoResult &resu
     }
     int rc = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
     if (rc != 0 && errno == EINPROGRESS) {
-        const int revents = waitFor(fd, POLLOUT, deadline.remainingMs());
-        if (revents == 0) {
+        const int revents = waitFor(fd, POLLOUT, deadline.remainingMs(), cancelFd);
+        if (revents == 0 || revents == kCancelled) {
             ::close(fd);
-            result = IoResult::Timeout;
+            result = revents == 0 ? IoResult::Timeout : IoResult::Cancelled;
             return -1;
         }
         int error = 0;
@@ -87,7 +107,8 @@ int connectTcp(const sockaddr_in &addr, const Deadline &deadline, IoResult &resu
     return fd;
 }
 
-IoResult sendAll(int fd, const uint8_t *data, std::size_t n, const Deadline &deadline, std::size_t &sent)
+IoResult sendAll(int fd, const uint8_t *data, std::size_t n, const Deadline &deadline, std::size_t &sent,
+                 int cancelFd)
 {
     sent = 0;
     while (sent < n) {
@@ -99,9 +120,11 @@ IoResult sendAll(int fd, const uint8_t *data, std::size_t n, const Deadline &dea
         if (rc < 0 && errno == EINTR)
             continue;
         if (rc < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const int revents = waitFor(fd, POLLOUT, deadline.remainingMs());
+            const int revents = waitFor(fd, POLLOUT, deadline.remainingMs(), cancelFd);
             if (revents == 0)
                 return IoResult::Timeout;
+            if (revents == kCancelled)
+                return IoResult::Cancelled;
             if (revents < 0)
                 return IoResult::Failed;
             continue;
@@ -111,12 +134,14 @@ IoResult sendAll(int fd, const uint8_t *data, std::size_t n, const Deadline &dea
     return IoResult::Ok;
 }
 
-IoResult receiveInto(int fd, wire::FrameAssembler &rx, const Deadline &deadline)
+IoResult receiveInto(int fd, wire::FrameAssembler &rx, const Deadline &deadline, int cancelFd)
 {
     for (;;) {
-        const int revents = waitFor(fd, POLLIN, deadline.remainingMs());
+        const int revents = waitFor(fd, POLLIN, deadline.remainingMs(), cancelFd);
         if (revents == 0)
             return IoResult::Timeout;
+        if (revents == kCancelled)
+            return IoResult::Cancelled;
         if (revents < 0)
             return IoResult::Failed;
         const IoResult r = readOnce(fd, rx);

@@ -32,9 +32,9 @@ QString headerProblem(tqd::wire::HeaderCheck check)
 
 ClientSession::ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher,
                              SimulationClock &clock, const FaultPlan &faults, const ServerLimits &limits,
-                             QObject *parent)
+                             const bool &stalled, QObject *parent)
     : QObject(parent), number_(number), socket_(socket), dispatcher_(dispatcher), clock_(clock), faults_(faults),
-      limits_(limits)
+      limits_(limits), stalled_(stalled)
 {
     socket_->setParent(this);
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -70,6 +70,10 @@ void ClientSession::readRequests()
     for (;;) {
         while (!silent_ && !full() && rx_.next(request, payload)) {
             frameTimer_.stop(); // a frame completed; the next one starts its own time
+            // A stalled controller: whole requests are dropped, so the stream
+            // stays in step for when it answers again.
+            if (stalled_)
+                continue;
             ++requests_;
             if (faults_.stallAfter >= 0 && requests_ > faults_.stallAfter) {
                 silent_ = true;

@@ -33,8 +33,10 @@ public:
     // Bytes read ahead from a client that are not yet taken into frames.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
 
+    // While `stalled` is true, requests are read and dropped unanswered.
     ClientSession(int number, QTcpSocket *socket, RequestDispatcher &dispatcher, SimulationClock &clock,
-                  const FaultPlan &faults, const ServerLimits &limits, QObject *parent = nullptr);
+                  const FaultPlan &faults, const ServerLimits &limits, const bool &stalled,
+                  QObject *parent = nullptr);
 
     int number() const { return number_; }
     QString peer() const;
@@ -66,6 +68,7 @@ private:
     SimulationClock &clock_;
     const FaultPlan &faults_;
     const ServerLimits &limits_;
+    const bool &stalled_;
     tqd::wire::FrameAssembler rx_;
     QTimer frameTimer_;
     QTimer replyTimer_;

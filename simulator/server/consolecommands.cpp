@@ -32,6 +32,7 @@ QStringList ConsoleCommands::helpText()
             QStringLiteral("  input N on|off   sets input N (0 to 3) active or inactive"),
             QStringLiteral("  status           shows positions, speeds, modes, limits, inputs, outputs, programs"),
             QStringLiteral("  counters         shows the number of requests per operation"),
+            QStringLiteral("  stall on|off     stops answering (connections stay open) or answers again"),
             QStringLiteral("  help             shows this list"),
             QStringLiteral("  quit             ends the simulator")};
 }
@@ -45,6 +46,8 @@ QStringList ConsoleCommands::execute(const QString &line, bool &quit)
     const QString command = words.first().toLower();
     if (command == QLatin1String("input"))
         return setInput(words);
+    if (command == QLatin1String("stall"))
+        return setStall(words);
     if (command == QLatin1String("status") && words.size() == 1)
         return statusText();
     if (command == QLatin1String("counters") && words.size() == 1)
@@ -68,6 +71,19 @@ QStringList ConsoleCommands::setInput(const QStringList &words)
     const bool active = level == QLatin1String("on");
     core_.setInput(input, active);
     return {QStringLiteral("input %1 %2").arg(input).arg(active ? QStringLiteral("on") : QStringLiteral("off"))};
+}
+
+QStringList ConsoleCommands::setStall(const QStringList &words)
+{
+    const QString level = words.size() == 2 ? words[1].toLower() : QString();
+    if (level != QLatin1String("on") && level != QLatin1String("off"))
+        return {QStringLiteral("usage: stall on|off")};
+    if (!stallHandler_)
+        return {QStringLiteral("stall is not available here")};
+    const bool on = level == QLatin1String("on");
+    stallHandler_(on);
+    return {on ? QStringLiteral("stall on: requests are read and dropped, nothing is answered")
+               : QStringLiteral("stall off: requests are answered again")};
 }
 
 QStringList ConsoleCommands::statusText() const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace sim {
 
 class ControllerCore;
@@ -20,15 +22,21 @@ public:
     // the command "quit".
     QStringList execute(const QString &line, bool &quit);
 
+    // Receives "stall on" (true) and "stall off" (false); without it the
+    // command is refused.
+    void setStallHandler(std::function<void(bool)> handler) { stallHandler_ = std::move(handler); }
+
     static QStringList helpText();
 
 private:
     QStringList setInput(const QStringList &words);
+    QStringList setStall(const QStringList &words);
     QStringList statusText() const;
     QStringList countersText() const;
 
     ControllerCore &core_;
     const RequestDispatcher &dispatcher_;
+    std::function<void(bool)> stallHandler_;
 };
 
 } // namespace sim

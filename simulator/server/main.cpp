@@ -79,6 +79,7 @@ int main(int argc, char *argv[])
     clock.start();
 
     sim::ConsoleCommands commands(core, dispatcher);
+    commands.setStallHandler([&server](bool on) { server.setStalled(on); });
     sim::StdinReader input;
     QObject::connect(&input, &sim::StdinReader::lineReceived, &app, [&commands](const QString &line) {
         bool quit = false;

@@ -72,7 +72,7 @@ void SimulatorServer::acceptClients()
             delete socket;
             continue;
         }
-        auto *session = new ClientSession(nextNumber_++, socket, dispatcher_, clock_, faults_, limits_, this);
+        auto *session = new ClientSession(nextNumber_++, socket, dispatcher_, clock_, faults_, limits_, stalled_, this);
         sessions_.insert(session);
         connect(session, &ClientSession::finished, this, &SimulatorServer::endSession);
         printLine(QStringLiteral("connection %1 from %2").arg(session->number()).arg(session->peer()));

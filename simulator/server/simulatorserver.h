@@ -40,6 +40,10 @@ public:
     // "ADDR:PORT" with the port actually bound.
     QString listeningAddress() const;
     int connectionCount() const { return sessions_.size(); }
+    // The controller stops answering (on every connection, new ones too)
+    // while stalled, and answers again afterwards.
+    void setStalled(bool stalled) { stalled_ = stalled; }
+    bool isStalled() const { return stalled_; }
 
 private:
     void acceptClients();
@@ -58,6 +62,7 @@ private:
     bool acceptFailing_ = false;
     QSet<ClientSession *> sessions_;
     int nextNumber_ = 1;
+    bool stalled_ = false;
 };
 
 } // namespace sim

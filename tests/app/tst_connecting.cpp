@@ -16,7 +16,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTcpServer>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -33,8 +35,16 @@ public:
     }
     ~Workbench() { delete window; }
 
-    // Fills the connect dialog and confirms it.
+    // Fills the connect dialog and confirms it, and waits until the
+    // connect has finished: every connect, made or refused, prints one line.
     void connectTo(quint16 port, const QString &address = QStringLiteral("127.0.0.1"))
+    {
+        const int before = connectLines();
+        confirmConnect(port, address);
+        QTRY_COMPARE_WITH_TIMEOUT(connectLines(), before + 1, 5000);
+    }
+    // Fills the connect dialog and confirms it; the open goes on meanwhile.
+    void confirmConnect(quint16 port, const QString &address = QStringLiteral("127.0.0.1"))
     {
         window->findChild<QAction *>(QStringLiteral("actionOpenDevice"))->trigger();
         ConnectDevice *dialog = connectDialog();
@@ -42,6 +52,10 @@ public:
         dialog->findChild<QLineEdit *>(QStringLiteral("leAddr"))->setText(address);
         dialog->findChild<QLineEdit *>(QStringLiteral("lePort"))->setText(QString::number(port));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbConfirm")), Qt::LeftButton);
+    }
+    int connectLines() const
+    {
+        return log().filter(QRegularExpression(QStringLiteral("^Connect (Success|Fail), "))).size();
     }
     static ConnectDevice *connectDialog()
     {
@@ -75,11 +89,19 @@ public:
         window->findChild<QAction *>(QStringLiteral("actionCloseDevice"))->trigger();
     }
 
+    QTextEdit *printView() const
+    {
+        return window->findChild<QDockWidget *>(QStringLiteral("debugMessageDock"))->findChild<QTextEdit *>();
+    }
+    // The colour of the print dock's last line.
+    QColor lastLogColour() const
+    {
+        return printView()->document()->lastBlock().begin().fragment().charFormat().foreground().color();
+    }
     // The print dock's lines without their time stamps.
     QStringList log() const
     {
-        auto *view = window->findChild<QDockWidget *>(QStringLiteral("debugMessageDock"))->findChild<QTextEdit *>();
-        const QString text = view->toPlainText();
+        const QString text = printView()->toPlainText();
         QStringList lines;
         if (text.isEmpty())
             return lines;
@@ -123,7 +145,10 @@ private slots:
     void initTestCase();
     void cleanup();
     void idsAreChosenAndGivenOutAgain();
-    void refusedConnectChangesNothingVisible();
+    void refusedConnectSaysSoInRed();
+    void silentControllerDoesNotHoldTheWindow();
+    void secondConfirmWhileOpeningGetsAnotherId();
+    void windowGoesWhileOpening();
     void fifteenCharacterAddressIsCarriedWhole();
     void doubleClickOpensOneTabAndFocusesIt();
     void closingMiddleOfThreeTabs();
@@ -212,7 +237,7 @@ void TestConnecting::idsAreChosenAndGivenOutAgain()
     QVERIFY(bench.tabTitles().isEmpty());
 }
 
-void TestConnecting::refusedConnectChangesNothingVisible()
+void TestConnecting::refusedConnectSaysSoInRed()
 {
     Workbench bench;
     bench.connectTo(simulator.port());
@@ -220,16 +245,87 @@ void TestConnecting::refusedConnectChangesNothingVisible()
     const QStringList logBefore = bench.log();
 
     TraceCapture trace;
-    bench.connectTo(closedLoopbackPort());
+    const quint16 closedPort = closedLoopbackPort();
+    bench.connectTo(closedPort);
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
              QStringList{"connect fail"});
     QCOMPARE(bench.controllerItems(), itemsBefore);
-    QCOMPARE(bench.log(), logBefore);
+    QCOMPARE(bench.log(), logBefore + QStringList{QStringLiteral("Connect Fail, Controller-IP：127.0.0.1  Port：%1, "
+                                                                 "Err Code：%2")
+                                                      .arg(closedPort)
+                                                      .arg(int(TQD_ERR_CONNECT))});
+    QCOMPARE(bench.lastLogColour(), QColor(255, 0, 0));
     QCOMPARE(bench.tabs()->count(), 0);
 
     // The refused attempt used no id: the next controller gets 1.
     bench.connectTo(simulator.port());
     QCOMPARE(bench.controllerItems().last(), QStringLiteral("TQD2810-1-127.0.0.1-%1").arg(simulator.port()));
+}
+
+void TestConnecting::silentControllerDoesNotHoldTheWindow()
+{
+    // The kernel accepts the connection; nobody ever answers the greeting.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    Workbench bench;
+    int ticks = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(20);
+
+    TraceCapture trace;
+    bench.confirmConnect(silent.serverPort());
+    QCOMPARE(bench.connectLines(), 0); // still opening
+    QTRY_COMPARE_WITH_TIMEOUT(bench.connectLines(), 1, 5000);
+    // While the library waited for the greeting the event loop went on.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QCOMPARE(bench.log(), QStringList{QStringLiteral("Connect Fail, Controller-IP：127.0.0.1  Port：%1, Err Code：%2")
+                                          .arg(silent.serverPort())
+                                          .arg(int(TQD_ERR_TIMEOUT))});
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
+             QStringList{"connect fail"});
+    QVERIFY(bench.controllerItems().isEmpty());
+}
+
+void TestConnecting::secondConfirmWhileOpeningGetsAnotherId()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    Workbench bench;
+    bench.confirmConnect(silent.serverPort()); // id 0, pending until it fails
+    bench.confirmConnect(simulator.port());    // id 1
+    bench.confirmConnect(simulator.port());    // id 2
+    QTRY_COMPARE_WITH_TIMEOUT(bench.connectLines(), 3, 5000);
+    const QString suffix = QStringLiteral("-127.0.0.1-%1").arg(simulator.port());
+    QCOMPARE(bench.controllerItems(),
+             (QStringList{QStringLiteral("TQD2810-1") + suffix, QStringLiteral("TQD2810-2") + suffix}));
+    QCOMPARE(bench.log().last(), QStringLiteral("Connect Fail, Controller-IP：127.0.0.1  Port：%1, Err Code：%2")
+                                     .arg(silent.serverPort())
+                                     .arg(int(TQD_ERR_TIMEOUT)));
+    // The refused open holds no id any more: with 1 and 2 open the next is 3.
+    bench.connectTo(simulator.port());
+    QCOMPARE(bench.controllerItems().last(), QStringLiteral("TQD2810-3") + suffix);
+}
+
+void TestConnecting::windowGoesWhileOpening()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    TraceCapture trace;
+    {
+        Workbench bench;
+        bench.connectTo(simulator.port());
+        bench.confirmConnect(silent.serverPort());
+        QTest::qWait(20);
+        QCOMPARE(bench.connectLines(), 1); // the second open is still pending
+    }
+    // The pending open was waited for; its result went with the window.
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
+             QStringList{"connect succuess"});
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("~MainWindow")), QStringList{""});
+    QTest::qWait(100); // and nothing of it arrives later
+    QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")).size(), 1);
 }
 
 void TestConnecting::fifteenCharacterAddressIsCarriedWhole()
@@ -322,6 +418,9 @@ void TestConnecting::closeConnectWithoutControllerItemDoesNothing()
 
     TraceCapture trace;
     bench.tree()->setCurrentItem(topItemCurrent ? bench.topItem() : nullptr);
+    // The closed connect dialog may still count as active here (the
+    // offscreen platform has no window manager to move the focus on).
+    QApplication::setActiveWindow(bench.window);
     QVERIFY(QTest::qWaitForWindowActive(bench.window));
     QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);  // "CloseConnect"
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),

@@ -5,6 +5,8 @@
 #include "fakecontroller.h"
 #include "libraryfixture.h"
 
+#include <QDir>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -16,6 +18,9 @@ namespace {
 
 // What one call may cost in these tests (the library aims at about 100 ms).
 constexpr int kCallBoundMs = 1000;
+// A call on a link that is down must not wait for anything: well under the
+// 100 ms a call may spend waiting for an answer.
+constexpr int kAtOnceMs = 50;
 
 struct TimedResult {
     int result;
@@ -54,6 +59,49 @@ std::vector<uint8_t> helloReply()
     return {tqd::wire::kProtocolVersion};
 }
 
+// Threads of this process.
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
+// Stalls (or un-stalls) the simulated controller and waits until it says so.
+bool setStall(SimulatorProcess &sim, bool on)
+{
+    const int from = sim.output().size();
+    sim.sendLine(on ? "stall on" : "stall off");
+    return sim.waitForOutput(on ? "stall on:" : "stall off:", 3000, from);
+}
+
+// Greetings the simulator has answered so far (its request counters).
+int greetingsAnswered(SimulatorProcess &sim)
+{
+    const int from = sim.output().size();
+    sim.sendLine("counters");
+    const QRegularExpression line(QStringLiteral("requests ([^\\n]*)\\n"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 3000) {
+        const auto match = line.match(QString::fromLatin1(sim.output().mid(from)));
+        if (match.hasMatch()) {
+            const auto hello = QRegularExpression(QStringLiteral("hello=(\\d+)")).match(match.captured(1));
+            return hello.hasMatch() ? hello.captured(1).toInt() : 0;
+        }
+        sim.waitForOutput("\n", 50, sim.output().size());
+    }
+    return -1;
+}
+
+// Stalls the controller behind an open id and spends the one call that
+// finds out: it times out.
+bool stallAndTimeOut(OpenedController &controller)
+{
+    if (!setStall(controller.sim, true))
+        return false;
+    const TimedResult first = timedStatus(controller.id());
+    return first.result == TQD_ERR_TIMEOUT && first.ms < kCallBoundMs;
+}
+
 } // namespace
 
 class TestLibraryLink : public QObject {
@@ -71,21 +119,95 @@ private slots:
         QCOMPARE(TQD2810_Close_Device(1), int(TQD_ERR_NOT_OPEN));
     }
 
-    void stalledControllerCostsOneBoundedCall()
+    void stalledLinkFailsAtOnceAfterTheFirstTimeout()
     {
         OpenedController controller(1);
-        QVERIFY(controller.start({QStringLiteral("--stall-after"), QStringLiteral("2")}));
-        QCOMPARE(timedStatus(1).result, 1); // request 2 (the greeting was 1)
-        for (int i = 0; i < 3; ++i) {
-            const TimedResult poll = timedStatus(1);
-            QCOMPARE(poll.result, int(TQD_ERR_TIMEOUT));
-            QVERIFY2(poll.ms < kCallBoundMs, qPrintable(QString::number(poll.ms)));
+        QVERIFY(controller.start({QStringLiteral("--log-requests")}));
+        QCOMPARE(timedStatus(1).result, 1);
+        QVERIFY(stallAndTimeOut(controller));
+
+        // Every later call returns at once, sends nothing and says why,
+        // also after background reconnects found the controller still silent.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                const TimedResult poll = timedStatus(1);
+                QCOMPARE(poll.result, int(TQD_ERR_STALLED));
+                QVERIFY2(poll.ms < kAtOnceMs, qPrintable(QString::number(poll.ms)));
+            }
+            QElapsedTimer timer;
+            timer.start();
+            QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 1.0f, 10.0f, 100.0f, 100.0f, 1), int(TQD_ERR_STALLED));
+            QCOMPARE(TQD2810_Stop_Single_Axis(1, 0, 1), int(TQD_ERR_STALLED));
+            QVERIFY2(timer.elapsed() < 2 * kAtOnceMs, qPrintable(QString::number(timer.elapsed())));
+            if (round == 0) // the next attempt connects, greets and gets no answer
+                QVERIFY(controller.sim.waitForOutput("connection 3 from", 4000));
         }
+        QVERIFY(setStall(controller.sim, false));
+        QVERIFY(!controller.sim.output().contains("request jog"));
+        QVERIFY(!controller.sim.output().contains("request stop"));
+    }
+
+    void stopArrivesOnceTheControllerAnswersAgain()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start({QStringLiteral("--log-requests")}));
+        QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 1000.0f, 5.0f, 100.0f, 100.0f, 1), int(TQD_OK));
+        QVERIFY(stallAndTimeOut(controller));
+        QCOMPARE(TQD2810_Stop_Single_Axis(1, 0, 1), int(TQD_ERR_STALLED));
+        QVERIFY(setStall(controller.sim, false));
+
+        // The operator keeps pressing Stop: no press waits for the
+        // reconnect, and the first one after it reaches the controller.
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 1.0f, 10.0f, 100.0f, 100.0f, 1), int(TQD_ERR_TIMEOUT));
-        QVERIFY(timer.elapsed() < kCallBoundMs);
-        QVERIFY(controller.sim.waitForOutput("stalls after 2 requests"));
+        int result = TQD_ERR_STALLED;
+        while (result == TQD_ERR_STALLED && timer.elapsed() < 5000) {
+            QElapsedTimer press;
+            press.start();
+            result = TQD2810_Stop_Single_Axis(1, 0, 1);
+            QVERIFY2(press.elapsed() < kAtOnceMs || result == TQD_OK, qPrintable(QString::number(press.elapsed())));
+            if (result == TQD_ERR_STALLED)
+                QTest::qWait(20);
+        }
+        QCOMPARE(result, int(TQD_OK));
+        QVERIFY(controller.sim.waitForOutput("request stop axis=0 mode=1"));
+        QVERIFY(waitForStatus(1, [](const machine_status &s) { return !(s.axis_status[0] & TQD_AXIS_RUNNING); }));
+    }
+
+    void reconnectsByItselfAfterAStall()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start());
+        QCOMPARE(greetingsAnswered(controller.sim), 1);
+        QVERIFY(stallAndTimeOut(controller));
+        QTest::qWait(1200); // at least one attempt meets the silent controller
+        QVERIFY(setStall(controller.sim, false));
+
+        // No call is made until the controller has answered a new greeting.
+        QTRY_COMPARE_WITH_TIMEOUT(greetingsAnswered(controller.sim), 2, 5000);
+        const TimedResult poll = timedStatus(1);
+        QCOMPARE(poll.result, 1);
+        QVERIFY2(poll.ms < kAtOnceMs, qPrintable(QString::number(poll.ms)));
+    }
+
+    void closeStopsTheBackgroundReconnect()
+    {
+        OpenedController controller(1);
+        QVERIFY(controller.start());
+        const int threadsBefore = threadCount();
+        QVERIFY(stallAndTimeOut(controller));
+        QCOMPARE(threadCount(), threadsBefore + 1); // the link's reconnect worker
+        // Its first attempt starts a second after the open: close while the
+        // greeting waits for its answer.
+        QVERIFY(controller.sim.waitForOutput("connection 2 from", 3000));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(TQD2810_Close_Device(1), int(TQD_OK));
+        QVERIFY2(timer.elapsed() < 300, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(threadCount(), threadsBefore);
+        QCOMPARE(timedStatus(1).result, int(TQD_ERR_NOT_OPEN));
+        QVERIFY(controller.sim.waitForOutput("connection 2 ended"));
+        QVERIFY(setStall(controller.sim, false));
     }
 
     void shortReplyDelayIsWithinBound()
@@ -108,12 +230,11 @@ private slots:
         QCOMPARE(poll.result, int(TQD_ERR_TIMEOUT));
         QVERIFY(poll.ms < kCallBoundMs);
         QVERIFY(std::memcmp(&status, &before, sizeof status) == 0); // untouched on failure
-        QTest::qWait(400); // the late reply has arrived by now
         device_para para;
-        QCOMPARE(TQD2810_Get_Device_Para(1, &para), int(TQD_ERR_TIMEOUT));
+        QCOMPARE(TQD2810_Get_Device_Para(1, &para), int(TQD_ERR_STALLED));
     }
 
-    void lateReplyIsDiscarded()
+    void lateReplyNeverAnswersALaterCall()
     {
         // Answers the first get-version 250 ms late, everything else at once.
         std::atomic<int> versions{0};
@@ -140,11 +261,15 @@ private slots:
         QCOMPARE(TQD2810_Open_Device(2, "127.0.0.1", fake.port()), int(TQD_OK));
         version_info info;
         QCOMPARE(TQD2810_Get_Version_Info(2, &info), int(TQD_ERR_TIMEOUT));
-        QTest::qWait(300);
-        // The late version reply is waiting on the socket; the para request
-        // must get its own reply, not that one.
+        // The late version reply went to the dropped connection; the para
+        // request, once the link is back, gets its own reply.
         device_para para;
-        QCOMPARE(TQD2810_Get_Device_Para(2, &para), int(TQD_OK));
+        int rc = TQD_ERR_STALLED;
+        for (int i = 0; i < 100 && rc == TQD_ERR_STALLED; ++i) {
+            QTest::qWait(50);
+            rc = TQD2810_Get_Device_Para(2, &para);
+        }
+        QCOMPARE(rc, int(TQD_OK));
         QCOMPARE(para.port, 4321);
         QCOMPARE(TQD2810_Get_Version_Info(2, &info), int(TQD_OK));
         QCOMPARE(info.firmware_version, 111u);
@@ -190,6 +315,10 @@ private slots:
         const TimedResult lost = timedStatus(1);
         QCOMPARE(lost.result, int(TQD_ERR_LINK_LOST));
         QVERIFY(lost.ms < kCallBoundMs);
+        // Until the background reconnect is through, calls fail at once.
+        const TimedResult down = timedStatus(1);
+        QCOMPARE(down.result, int(TQD_ERR_LINK_LOST));
+        QVERIFY2(down.ms < kAtOnceMs, qPrintable(QString::number(down.ms)));
         QVERIFY(pollUntilStatusReturns(1, 5000));
         QVERIFY(controller.sim.waitForOutput("connection 2 from"));
     }

@@ -42,6 +42,8 @@ private slots:
         QTest::newRow("input out of range") << "input 4 on" << "usage: input N on|off (N from 0 to 3)";
         QTest::newRow("input without level") << "input 1" << "usage: input N on|off (N from 0 to 3)";
         QTest::newRow("input with other level") << "input 1 yes" << "usage: input N on|off (N from 0 to 3)";
+        QTest::newRow("stall without level") << "stall" << "usage: stall on|off";
+        QTest::newRow("stall with other level") << "stall maybe" << "usage: stall on|off";
         QTest::newRow("unknown") << "fly  away" << "unknown command: fly away (type help)";
     }
     void badLines()
@@ -79,12 +81,23 @@ private slots:
         QCOMPARE(m_commands->execute("counters", quit), QStringList{"requests get-status=2 unknown-0x7777=1"});
     }
 
+    void stallReachesItsHandler()
+    {
+        bool quit = true;
+        QCOMPARE(m_commands->execute("stall on", quit), QStringList{"stall is not available here"});
+        QList<bool> switched;
+        m_commands->setStallHandler([&switched](bool on) { switched << on; });
+        QVERIFY(m_commands->execute("STALL On", quit).first().startsWith("stall on:"));
+        QVERIFY(m_commands->execute("stall off", quit).first().startsWith("stall off:"));
+        QCOMPARE(switched, (QList<bool>{true, false}));
+    }
+
     void helpAndQuit()
     {
         bool quit = true;
         const QStringList help = m_commands->execute("help", quit);
         QVERIFY(!quit);
-        for (const char *command : {"input N on|off", "status", "counters", "help", "quit"})
+        for (const char *command : {"input N on|off", "stall on|off", "status", "counters", "help", "quit"})
             QVERIFY2(!help.filter(QLatin1String(command)).isEmpty(), command);
         m_commands->execute("quit", quit);
         QVERIFY(quit);

@@ -145,6 +145,32 @@ private slots:
         m_sim.sendLine("input 1 off");
     }
 
+    void stallDropsRequestsUntilSwitchedOff()
+    {
+        RawClient client;
+        QVERIFY(client.connectTo(m_sim.port()));
+        QVERIFY(client.pollWorks(20));
+        const int from = m_sim.output().size();
+        m_sim.sendLine("stall on");
+        QVERIFY(m_sim.waitForOutput("stall on: requests are read and dropped", 3000, from));
+
+        // Neither the open connection nor a new one is answered; both stay open.
+        RawClient late;
+        QVERIFY(late.connectTo(m_sim.port()));
+        client.send(Op::GetStatus, 21);
+        late.send(Op::GetVersion, 1);
+        tqd::wire::Header h;
+        std::vector<uint8_t> payload;
+        QVERIFY(!client.receive(h, payload, 400));
+        QVERIFY(!late.receive(h, payload, 100));
+
+        m_sim.sendLine("stall off");
+        QVERIFY(m_sim.waitForOutput("stall off: requests are answered again", 3000, from));
+        // The dropped requests stay unanswered; the next ones are answered.
+        QVERIFY(client.pollWorks(22));
+        QVERIFY(late.pollWorks(2));
+    }
+
     void badCommandLineStopsWithAMessage()
     {
         QProcess process;
