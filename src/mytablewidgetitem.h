@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
+#include <memory>
+
 class QComboBox;
 class QRect;
 
@@ -40,7 +42,7 @@ public:
     // as it was before the chooser opened.
     void openChooserList();
     // The chooser, or null while it was never shown.
-    QComboBox *chooser() const { return combo; }
+    QComboBox *chooser() const { return combo(); }
     // The chooser's entries, in chooser order.
     const QStringList &chooserNames() const { return names; }
 
@@ -59,14 +61,11 @@ private:
     void closeChooser();
     void cancelChooser();
 
-    QComboBox *combo = nullptr;
-    // Set while showCombbox resets the chooser as it opens.
-    bool opening = false;
-    // The cell before the chooser opened and after its opening reset.
-    QString textBeforeOpen;
-    quint16 codeBeforeOpen = 0;
-    QString textAfterOpen;
-    quint16 codeAfterOpen = 0;
+    // The chooser with what it remembers of its last opening; made when the
+    // chooser is first shown.
+    struct Chooser;
+    std::unique_ptr<Chooser> shown;
+    QComboBox *combo() const;
     QStringList names;
     quint16 code = 0;
     qint16 column = 0;
