@@ -10,7 +10,12 @@
 // towards the thread's total busy time, so nested sends are not counted twice.
 //   1. Baseline: the controllers connected, no tab open, N precise 200 ms
 //      timers, spread over the period, each making only the raw library poll.
-//   2. The workbench: the N tabs open, their refresh timers running.
+//   2. The workbench: the N tabs open, their refresh timers running, every
+//      view feeding its speed and position charts; the current tab shows its
+//      first page.
+//   2b. The same with the current tab's curve page shown (the position
+//      chart, whose curves move): the busy figure of all events handled,
+//      ticks and repaints, is the one held against the goal.
 //   3. The pieces of a tick, called directly with the event loop not running
 //      (so no timer fires), round robin over the controllers: the raw poll
 //      TQD2810_Get_Machine_Status, refreshData as a whole (poll,
@@ -44,6 +49,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QtCharts/QChartView>
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
@@ -394,9 +400,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not store the programs in the simulator\n");
         return 1;
     }
-    // Both event-loop runs with their warm-ups, the spaced calls, and a
+    // The three event-loop runs with their warm-ups, the spaced calls, and a
     // margin for the back-to-back calls.
-    const double runSeconds = 2 * (options.seconds + 1) + 3.3 * options.spaced * 0.2 / n + 30;
+    const double runSeconds = 3 * (options.seconds + 1) + 3.3 * options.spaced * 0.2 / n + 30;
     if (options.motion && !startMotion(ids.first(), runSeconds)) {
         std::fprintf(stderr, "could not start the axes moving\n");
         return 1;
@@ -438,11 +444,29 @@ int main(int argc, char *argv[])
     app.run(1.0); // warm up: first paints, first rows of the status dock, first lists
     const LoopRun workbench = app.run(options.seconds);
 
+    // 2b. The current tab's position chart on screen.
+    TQD2810View *current = views.first();
+    current->findChild<QTabWidget *>(QStringLiteral("tw"))->setCurrentIndex(5);
+    current->findChild<QTabWidget *>(QStringLiteral("tbCurve"))->setCurrentIndex(1);
+    const auto *posChart = current->findChild<QWidget *>(QStringLiteral("widgetPos"))
+                               ->findChild<QtCharts::QChartView *>();
+    if (!posChart || !posChart->isVisible()) {
+        std::fprintf(stderr, "the position chart of the current tab is not shown\n");
+        return 1;
+    }
+    app.run(1.0); // warm up: the chart takes over its recorded points
+    const LoopRun curves = app.run(options.seconds);
+
     printRun("baseline: raw library poll on 200 ms timers, no tab open", baseline, n);
-    printRun("workbench: refresh timers of the open tabs", workbench, n);
+    printRun("workbench: refresh timers of the open tabs, first page of the current tab shown", workbench, n);
+    printRun("workbench: the same with the current tab's position chart shown", curves, n);
     std::printf("  status rows reading Connect: %d of %d\n", connectedRows(window), n);
-    std::printf("\nshare of wall time in refresh ticks: %.2f %%   goal: below 5%% -> %s\n", workbench.share(),
-                workbench.share() < 5.0 ? "met" : "NOT met");
+    std::printf("\nshare of wall time in refresh ticks: %.2f %% (first page), %.2f %% (position chart)\n",
+                workbench.share(), curves.share());
+    const double busy = 100.0 * curves.allEventsUs / curves.wallUs;
+    std::printf("user-interface thread busy with the position chart shown (ticks and repaints): %.2f %%   "
+                "goal: below 5%% -> %s\n",
+                busy, busy < 5.0 ? "met" : "NOT met");
     std::printf("ratio whole tick / raw poll in the event loop: mean %.2f, median %.2f\n",
                 workbench.meanTickUs() / baseline.meanTickUs(),
                 summarise(workbench.tickUs).medianUs / summarise(baseline.tickUs).medianUs);

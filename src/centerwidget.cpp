@@ -78,6 +78,7 @@ void CenterWidget::openDeviceView(const DEVICE_INFO &info)
     view->initView();
     if (controller)
         view->setDevice(info.id, controller);
+    view->initCurves();
     view->setObjectName(title);
     view->getVersionInfo();
     connect(view, &TQD2810View::debugMessage, this, &CenterWidget::debugMessage);

@@ -72,6 +72,16 @@ void DeviceListDock::addTopItem(const QString &treeName, const QString &text)
         tree->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
 }
 
+void DeviceListDock::setTreeTexts(const QString &treeName, const QString &header, const QString &topItem)
+{
+    QTreeWidget *tree = findTree(treeName);
+    if (!tree)
+        return;
+    tree->setHeaderLabels({header});
+    if (QTreeWidgetItem *top = tree->topLevelItem(0))
+        top->setText(0, topItem);
+}
+
 QString DeviceListDock::deviceItemText(const DEVICE_INFO &info)
 {
     return info.name

@@ -27,6 +27,9 @@ public:
     // Adds a one-column tree whose object name and header are `name` (once).
     void addTree(const QString &name);
     void addTopItem(const QString &treeName, const QString &text);
+    // New texts for a tree's column header and its top-level item, after a
+    // language change; the tree keeps its object name.
+    void setTreeTexts(const QString &treeName, const QString &header, const QString &topItem);
     // Appends a controller item under the first top-level item and expands it.
     void addDeviceItem(const QString &treeName, const DEVICE_INFO &info);
     // First-column text of the current item; empty when there is none.

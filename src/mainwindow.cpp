@@ -3,6 +3,7 @@
 #include "centerwidget.h"
 #include "debugmessage.h"
 #include "devicelistdock.h"
+#include "languagecatalogue.h"
 #include "statusview.h"
 #include "tqd2810.h"
 #include "trace.h"
@@ -10,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QEvent>
 #include <QGridLayout>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextCodec>
 #include <QThread>
+#include <QTranslator>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -31,6 +34,9 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
+    // English is active from the start, with its catalogue installed, so the
+    // language entry names the other language from the first.
+    installCatalogue(false);
     ui->setupUi(this);
     setWindowTitle(QObject::tr("Harwick VelMor-Controller"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/velmor_icon.png")));
@@ -77,6 +83,11 @@ MainWindow::~MainWindow()
     TQD2810::runFlag.storeRelease(0);
     delete controller;
     delete controllerThread;
+
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 
     delete ui;
     TRACE();
@@ -300,4 +311,54 @@ void MainWindow::slotOfShowConnectDeviceDialog(bool check)
 void MainWindow::changeLanguage(bool check)
 {
     Q_UNUSED(check)
+    const bool chinese = !chineseActive;
+    TRACE() << (chinese ? "change to chinese" : "change to english");
+    if (!installCatalogue(chinese)) {
+        const QString catalogue = languagecatalogue::resourcePath(
+            chinese ? languagecatalogue::Language::Chinese : languagecatalogue::Language::English);
+        debugPrint->addTextToStatusDock(
+            QObject::tr("Language catalogue %1 could not be loaded: the language stays as it is").arg(catalogue),
+            red);
+    }
+}
+
+bool MainWindow::installCatalogue(bool chinese)
+{
+    auto *next = new QTranslator;
+    if (!languagecatalogue::load(*next, chinese ? languagecatalogue::Language::Chinese
+                                                : languagecatalogue::Language::English)) {
+        delete next;
+        return false;
+    }
+    // Installing and removing a catalogue each tell every window to apply
+    // its texts again (changeEvent).
+    QCoreApplication::installTranslator(next);
+    if (translator) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    translator = next;
+    chineseActive = chinese;
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateTexts();
+}
+
+void MainWindow::retranslateTexts()
+{
+    ui->retranslateUi(this);
+    setWindowTitle(QObject::tr("Harwick VelMor-Controller"));
+    const QString dockTitles[] = {QObject::tr("Device"), QObject::tr("Print"), QObject::tr("Status")};
+    for (int index = DeviceDock; index <= StatusDock; ++index)
+        if (QDockWidget *dock = dockAt(DockIndex(index)))
+            dock->setWindowTitle(dockTitles[index]);
+    if (deviceList)
+        deviceList->setTreeTexts(controllerTree, QObject::tr("Controller"), QObject::tr("3Axis-Controller"));
+    if (statusView)
+        statusView->retranslate();
 }

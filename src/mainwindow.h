@@ -16,6 +16,7 @@ class DeviceListDock;
 class QDockWidget;
 class QTabWidget;
 class QThread;
+class QTranslator;
 class StatusView;
 class TQD2810;
 
@@ -44,8 +45,16 @@ public slots:
     void slotOfShowConnectDeviceDialog(bool check);
     void changeLanguage(bool check);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     enum DockIndex { DeviceDock, PrintDock, StatusDock };
+
+    // Language: the catalogue of the active language stays installed; each
+    // use of the language entry switches between English and Chinese.
+    bool installCatalogue(bool chinese);
+    void retranslateTexts();
 
     void createObjects();
     void connectSignals();
@@ -73,6 +82,9 @@ private:
     // Their ids count as taken.
     QList<DEVICE_INFO> pendingDeviceList;
     QList<QThread *> openThreads;
+
+    QTranslator *translator = nullptr;
+    bool chineseActive = false;
 };
 
 #endif

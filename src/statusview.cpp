@@ -10,6 +10,9 @@
 
 namespace {
 enum { ColumnCount = 12 };
+// The codes a row was last given, kept on its first item so the words can be
+// decoded again in another language.
+const int CodesRole = Qt::UserRole + 1;
 
 bool allSet(int word, int mask)
 {
@@ -46,11 +49,7 @@ void StatusView::initDockWidget()
     table->verticalHeader()->hide();
 
     model = new QStandardItemModel(0, ColumnCount, table);
-    const QStringList headers{QObject::tr("Device"), QObject::tr("LinkStatus"), QObject::tr("DeviceStatus"),
-                              QObject::tr("XStatus"), QObject::tr("YStatus"),   QObject::tr("ZStatus"),
-                              QObject::tr("XHome"),   QObject::tr("YHome"),     QObject::tr("ZHome"),
-                              QObject::tr("XLimit"),  QObject::tr("YLimit"),    QObject::tr("ZLimit")};
-    model->setHorizontalHeaderLabels(headers);
+    model->setHorizontalHeaderLabels(headerTexts());
     table->setModel(model);
 
     auto *layout = new QVBoxLayout;
@@ -58,6 +57,34 @@ void StatusView::initDockWidget()
     auto *content = new QWidget;
     content->setLayout(layout);
     dock->setWidget(content);
+}
+
+QStringList StatusView::headerTexts()
+{
+    return {QObject::tr("Device"), QObject::tr("LinkStatus"), QObject::tr("DeviceStatus"),
+            QObject::tr("XStatus"), QObject::tr("YStatus"),   QObject::tr("ZStatus"),
+            QObject::tr("XHome"),   QObject::tr("YHome"),     QObject::tr("ZHome"),
+            QObject::tr("XLimit"),  QObject::tr("YLimit"),    QObject::tr("ZLimit")};
+}
+
+QStringList StatusView::statusWords(const QVector<int> &codes)
+{
+    const int link = codes.value(0), device = codes.value(1), x = codes.value(2), y = codes.value(3),
+              z = codes.value(4);
+    return {linkText(link), modeText(device), runText(x),   runText(y),   runText(z),   homeText(x),
+            homeText(y),    homeText(z),      limitText(x), limitText(y), limitText(z)};
+}
+
+void StatusView::retranslate()
+{
+    if (!model)
+        return;
+    model->setHorizontalHeaderLabels(headerTexts());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QStringList words = statusWords(model->item(row, 0)->data(CodesRole).value<QVector<int>>());
+        for (int column = 1; column < ColumnCount; ++column)
+            model->item(row, column)->setText(words.at(column - 1));
+    }
 }
 
 QString StatusView::linkText(int linkStatus)
@@ -120,13 +147,12 @@ void StatusView::addInfo(QString device, int linkStatus, int deviceStatus, int x
 {
     if (!model)
         return;
-    const QStringList words{linkText(linkStatus), modeText(deviceStatus),
-                            runText(xStatus),     runText(yStatus),      runText(zStatus),
-                            homeText(xStatus),    homeText(yStatus),     homeText(zStatus),
-                            limitText(xStatus),   limitText(yStatus),    limitText(zStatus)};
+    const QVector<int> codes{linkStatus, deviceStatus, xStatus, yStatus, zStatus};
+    const QStringList words = statusWords(codes);
 
     for (int row = 0; row < model->rowCount(); ++row) {
         if (model->item(row, 0)->text() == device) {
+            model->item(row, 0)->setData(QVariant::fromValue(codes), CodesRole);
             for (int column = 1; column < ColumnCount; ++column)
                 model->item(row, column)->setText(words.at(column - 1));
             return;
@@ -134,6 +160,7 @@ void StatusView::addInfo(QString device, int linkStatus, int deviceStatus, int x
     }
 
     QList<QStandardItem *> items{new QStandardItem(device)};
+    items.first()->setData(QVariant::fromValue(codes), CodesRole);
     for (const QString &word : words)
         items.append(new QStandardItem(word));
     model->appendRow(items);

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class QDockWidget;
 class QStandardItemModel;
@@ -21,6 +23,9 @@ public:
     QDockWidget *getDockWidget();
     // Builds the table and its 12-column model inside the dock.
     void initDockWidget();
+    // Applies the header texts and the words of every row again in the
+    // current language; rows keep the codes they were last given.
+    void retranslate();
 
     // Words for the codes of a status summary. Where several bits are set,
     // the first test in each function's order wins.
@@ -35,6 +40,10 @@ public slots:
     void addInfo(QString device, int linkStatus, int deviceStatus, int xStatus, int yStatus, int zStatus);
 
 private:
+    static QStringList headerTexts();
+    // Words of columns 1 to 11 for the codes link, mode, X, Y, Z.
+    static QStringList statusWords(const QVector<int> &codes);
+
     QPointer<QDockWidget> dock;
     QTableView *table = nullptr;
     QStandardItemModel *model = nullptr;

@@ -5,6 +5,7 @@
 #include "mytablewidgetitem.h"
 #include "newfile.h"
 #include "programfile.h"
+#include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
 #include "ui_tqd2810view.h"
@@ -17,6 +18,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 
 using namespace viewvalues;
 
@@ -86,12 +89,49 @@ void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 
 void TQD2810View::applyPageTitles()
 {
-    const char *const titles[] = {"Single-JOG", "Interply", "IO&EXIO", "Para", "Auto", "RealtimeCurve", "About"};
+    const char *const titles[] = {QT_TRANSLATE_NOOP("QObject", "Single-JOG"), QT_TRANSLATE_NOOP("QObject", "Interply"),
+                                  QT_TRANSLATE_NOOP("QObject", "IO&EXIO"),    QT_TRANSLATE_NOOP("QObject", "Para"),
+                                  QT_TRANSLATE_NOOP("QObject", "Auto"),       QT_TRANSLATE_NOOP("QObject", "RealtimeCurve"),
+                                  QT_TRANSLATE_NOOP("QObject", "About")};
     // A tab text treats '&' as a shortcut marker; the titles show it literally.
     for (int page = 0; page < 7; ++page)
         ui->tw->setTabText(page, QObject::tr(titles[page]).replace(QLatin1Char('&'), QLatin1String("&&")));
     ui->tbCurve->setTabText(0, QObject::tr("SpeedCurve"));
     ui->tbCurve->setTabText(1, QObject::tr("PosCurve"));
+    if (speedCurve)
+        speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
+    if (posCurve)
+        posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+}
+
+// ---------------------------------------------------------------- realtime curves
+
+void TQD2810View::initCurves()
+{
+    if (speedCurve)
+        return;
+    speedCurve = new SpeedCurve(this);
+    speedCurve->initChart(QObject::tr("X Y ZSpeed Curve"));
+    auto *speedLayout = new QVBoxLayout;
+    speedLayout->addWidget(speedCurve->getChartView());
+    ui->widgetX->setLayout(speedLayout);
+
+    posCurve = new SpeedCurve(this);
+    posCurve->initChart(QObject::tr("X Y ZPos Curve"));
+    auto *posLayout = new QVBoxLayout;
+    posLayout->addWidget(posCurve->getChartView());
+    ui->widgetPos->setLayout(posLayout);
+}
+
+void TQD2810View::feedCurves(const machine_status &info)
+{
+    if (!speedCurve || !posCurve)
+        return;
+    for (int axis = AxisX; axis <= AxisZ; ++axis) {
+        speedCurve->appendPoint(axis, curveSample, info.real_speed[axis]);
+        posCurve->appendPoint(axis, curveSample, info.real_pos[axis]);
+    }
+    ++curveSample;
 }
 
 void TQD2810View::changeEvent(QEvent *event)
@@ -165,6 +205,7 @@ void TQD2810View::refreshMachineData(machine_status info)
     ui->leXRealSpeed->setText(numberText(info.real_speed[AxisX]));
     ui->leYRealSpeed->setText(numberText(info.real_speed[AxisY]));
     ui->leZRealSpeed->setText(numberText(info.real_speed[AxisZ]));
+    feedCurves(info);
 
     showPrograms(programNames(info));
 

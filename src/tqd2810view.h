@@ -23,6 +23,7 @@ class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
 class QTimer;
+class SpeedCurve;
 class TQD2810;
 
 namespace Ui {
@@ -41,6 +42,12 @@ public:
     void setDevice(int id, TQD2810 *controller);
     // The controller object the view borrows; null until attached.
     TQD2810 *attachedController() const { return controller; }
+
+    // Realtime curves: the speed and position charts of the curve page, fed
+    // by every successful status refresh.
+    void initCurves();
+    SpeedCurve *speedCurve = nullptr;
+    SpeedCurve *posCurve = nullptr;
 
     // Id of the controller this view addresses; read by the tab host.
     int deviceId = 0;
@@ -180,6 +187,7 @@ private:
     AxisWidgets axisWidgets(int axis) const;
 
     void applyPageTitles();
+    void feedCurves(const machine_status &info);
     void showPrograms(const QStringList &names);
 
     void startJog(int axis, float distance);
@@ -218,6 +226,8 @@ private:
 
     // ---- programs
     NewFile *newFileDialog = nullptr;
+    // Sample number of the next curve points: one per successful refresh.
+    int curveSample = 0;
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;

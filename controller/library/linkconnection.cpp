@@ -70,7 +70,7 @@ int LinkConnection::connectAndGreet(Channel &channel, const Deadline &connectDea
     // Accepted, then closed before the greeting was answered. A controller
     // that answers the greeting with a code of its own (whatever the code)
     // keeps the socket open, and its code is passed through.
-    if (rc == TQD_ERR_LINK_LOST && fd_ < 0)
+    if (rc == TQD_ERR_LINK_LOST && downAs != TQD_OK)
         rc = TQD_ERR_CONNECT;
     if (rc != TQD_OK)
         drop(channel);

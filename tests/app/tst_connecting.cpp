@@ -298,8 +298,10 @@ void TestConnecting::secondConfirmWhileOpeningGetsAnotherId()
     bench.confirmConnect(simulator.port());    // id 2
     QTRY_COMPARE_WITH_TIMEOUT(bench.connectLines(), 3, 5000);
     const QString suffix = QStringLiteral("-127.0.0.1-%1").arg(simulator.port());
-    QCOMPARE(bench.controllerItems(),
-             (QStringList{QStringLiteral("TQD2810-1") + suffix, QStringLiteral("TQD2810-2") + suffix}));
+    // The two opens run side by side: their items come in the order they finish.
+    QStringList items = bench.controllerItems();
+    items.sort();
+    QCOMPARE(items, (QStringList{QStringLiteral("TQD2810-1") + suffix, QStringLiteral("TQD2810-2") + suffix}));
     QCOMPARE(bench.log().last(), QStringLiteral("Connect Fail, Controller-IP：127.0.0.1  Port：%1, Err Code：%2")
                                      .arg(silent.serverPort())
                                      .arg(int(TQD_ERR_TIMEOUT)));

@@ -71,7 +71,7 @@ private slots:
     void tabbedDocksKeepTheirMarks();
     void connectShowsDialogOnlyWhenHidden();
     void shiftCShowsDialog();
-    void englishChangesNothing();
+    void languageEntrySwitchesLanguage();
 };
 
 void TestMainWindow::windowFrame()
@@ -134,7 +134,8 @@ void TestMainWindow::menuActions_data()
     QTest::newRow("DeviceList") << "actionWindows" << "actionDeviceList" << "DeviceList" << "" << true;
     QTest::newRow("Print") << "actionWindows" << "actionDebugPrint" << "Print" << "" << true;
     QTest::newRow("Status") << "actionWindows" << "actionStatusView" << "Status" << "" << true;
-    QTest::newRow("English") << "menu" << "actionChangeLanguage" << "English" << "" << false;
+    // English is active from the start: the language entry names Chinese.
+    QTest::newRow("language") << "menu" << "actionChangeLanguage" << "中文" << "" << false;
 }
 
 void TestMainWindow::menuActions()
@@ -320,16 +321,19 @@ void TestMainWindow::shiftCShowsDialog()
     QVERIFY(connectDialog()->isVisible());
 }
 
-void TestMainWindow::englishChangesNothing()
+void TestMainWindow::languageEntrySwitchesLanguage()
 {
     MainWindow window;
-    QSignalSpy triggered(action(window, "actionChangeLanguage"), &QAction::triggered);
-    QVERIFY(triggered.isValid());
-    action(window, "actionChangeLanguage")->trigger();
-    QCOMPARE(triggered.count(), 1);
-    QCOMPARE(window.windowTitle(), QStringLiteral("Harwick VelMor-Controller"));
-    QCOMPARE(action(window, "actionChangeLanguage")->text(), QStringLiteral("English"));
-    QCOMPARE(action(window, "actionOpenDevice")->text(), QStringLiteral("Connect"));
+    QAction *entry = action(window, "actionChangeLanguage");
+    // Each use switches the language; the first one to Chinese.
+    const QStringList entryTexts{"English", "中文", "English"};
+    const QStringList connectTexts{"连接控制器", "Connect", "连接控制器"};
+    for (int use = 0; use < entryTexts.size(); ++use) {
+        entry->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(entry->text(), entryTexts.at(use));
+        QCOMPARE(action(window, "actionOpenDevice")->text(), connectTexts.at(use));
+    }
     QVERIFY(connectDialog()->isHidden());
 }
 

@@ -1,0 +1,984 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>ConnectDevice</name>
+    <message>
+        <source>Dialog</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>Device:</source>
+        <translation>设备：</translation>
+    </message>
+    <message>
+        <source>TQD2810</source>
+        <translation>TQD2810</translation>
+    </message>
+    <message>
+        <source>Addr:</source>
+        <translation>地址：</translation>
+    </message>
+    <message>
+        <source>127.0.0.1</source>
+        <translation>127.0.0.1</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>8088</source>
+        <translation>8088</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>主窗口</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>控制器</translation>
+    </message>
+    <message>
+        <source>Windows</source>
+        <translation>窗口</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接控制器</translation>
+    </message>
+    <message>
+        <source>Shift+C</source>
+        <translation>Shift+C</translation>
+    </message>
+    <message>
+        <source>CloseConnect</source>
+        <translation>断开连接</translation>
+    </message>
+    <message>
+        <source>Shift+X</source>
+        <translation>Shift+X</translation>
+    </message>
+    <message>
+        <source>DeviceList</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印输出</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Device Operater Opened</source>
+        <translation>设备操作页已打开</translation>
+    </message>
+    <message>
+        <source>Open TQD2810-%1Device Operater</source>
+        <translation>打开设备操作页 TQD2810-%1</translation>
+    </message>
+    <message>
+        <source>Set Single Para</source>
+        <translation>设置单轴参数</translation>
+    </message>
+    <message>
+        <source>Set Home Para</source>
+        <translation>设置回零参数</translation>
+    </message>
+    <message>
+        <source>Set Line Para</source>
+        <translation>设置直线参数</translation>
+    </message>
+    <message>
+        <source>Set Arc Para</source>
+        <translation>设置圆弧参数</translation>
+    </message>
+    <message>
+        <source>Start Single Rel</source>
+        <translation>单轴相对运动</translation>
+    </message>
+    <message>
+        <source>Start Single Abs</source>
+        <translation>单轴绝对运动</translation>
+    </message>
+    <message>
+        <source>Start Single Home</source>
+        <translation>单轴回零</translation>
+    </message>
+    <message>
+        <source>Start 2Line Inter</source>
+        <translation>两轴直线插补</translation>
+    </message>
+    <message>
+        <source>Start 3Line Inter</source>
+        <translation>三轴直线插补</translation>
+    </message>
+    <message>
+        <source>Start 2Arc CW</source>
+        <translation>两轴顺时针圆弧插补</translation>
+    </message>
+    <message>
+        <source>Start 2Arc CCW</source>
+        <translation>两轴逆时针圆弧插补</translation>
+    </message>
+    <message>
+        <source>Pause Run</source>
+        <translation>暂停运行</translation>
+    </message>
+    <message>
+        <source>Resume Run</source>
+        <translation>恢复运行</translation>
+    </message>
+    <message>
+        <source>Stop Run</source>
+        <translation>停止运行</translation>
+    </message>
+    <message>
+        <source>Wait Axis Done</source>
+        <translation>等待轴运动完成</translation>
+    </message>
+    <message>
+        <source>Sleep</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <translation>等待</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>跳转</translation>
+    </message>
+    <message>
+        <source>Cycle</source>
+        <translation>循环</translation>
+    </message>
+    <message>
+        <source>Local Input Jump</source>
+        <translation>本地输入跳转</translation>
+    </message>
+    <message>
+        <source>Ex Input Jump</source>
+        <translation>扩展输入跳转</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出程序运行</translation>
+    </message>
+    <message>
+        <source>Local Output Op</source>
+        <translation>本地输出操作</translation>
+    </message>
+    <message>
+        <source>Ex Output Op</source>
+        <translation>扩展输出操作</translation>
+    </message>
+    <message>
+        <source>Wait Axis Home Done</source>
+        <translation>等待轴回零完成</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>%1 holds &quot;%2&quot;, which is not a valid number: nothing was sent</source>
+        <translation>%1中的“%2”不是有效数字：未发送任何命令</translation>
+    </message>
+    <message>
+        <source>Harwick VelMor-Controller</source>
+        <translation>Harwick VelMor-控制器</translation>
+    </message>
+    <message>
+        <source>3Axis-Controller</source>
+        <translation>三轴控制器</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>打印输出</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Connect Success, Code：%1 Controller-IP：%2  Port：%3</source>
+        <translation>连接成功，编号：%1 控制器IP：%2  端口：%3</translation>
+    </message>
+    <message>
+        <source>Close Success</source>
+        <translation>断开成功</translation>
+    </message>
+    <message>
+        <source>LinkStatus</source>
+        <translation>连接状态</translation>
+    </message>
+    <message>
+        <source>DeviceStatus</source>
+        <translation>设备状态</translation>
+    </message>
+    <message>
+        <source>XStatus</source>
+        <translation>X轴状态</translation>
+    </message>
+    <message>
+        <source>YStatus</source>
+        <translation>Y轴状态</translation>
+    </message>
+    <message>
+        <source>ZStatus</source>
+        <translation>Z轴状态</translation>
+    </message>
+    <message>
+        <source>XHome</source>
+        <translation>X轴回零</translation>
+    </message>
+    <message>
+        <source>YHome</source>
+        <translation>Y轴回零</translation>
+    </message>
+    <message>
+        <source>ZHome</source>
+        <translation>Z轴回零</translation>
+    </message>
+    <message>
+        <source>XLimit</source>
+        <translation>X轴限位</translation>
+    </message>
+    <message>
+        <source>YLimit</source>
+        <translation>Y轴限位</translation>
+    </message>
+    <message>
+        <source>ZLimit</source>
+        <translation>Z轴限位</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>手动</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Unkown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Running</source>
+        <translation>运行中</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>回零中</translation>
+    </message>
+    <message>
+        <source>Home Done</source>
+        <translation>回零完成</translation>
+    </message>
+    <message>
+        <source>No Home</source>
+        <translation>未回零</translation>
+    </message>
+    <message>
+        <source>Home Overtime</source>
+        <translation>回零超时</translation>
+    </message>
+    <message>
+        <source>No Limit</source>
+        <translation>无限位</translation>
+    </message>
+    <message>
+        <source>Limit +&amp;- Trigger</source>
+        <translation>正负限位触发</translation>
+    </message>
+    <message>
+        <source>Limit- Trigger</source>
+        <translation>负限位触发</translation>
+    </message>
+    <message>
+        <source>Limit+ Trigger</source>
+        <translation>正限位触发</translation>
+    </message>
+    <message>
+        <source>Limit+ No Trigger</source>
+        <translation>正限位未触发</translation>
+    </message>
+    <message>
+        <source>Limit- No Trigger</source>
+        <translation>负限位未触发</translation>
+    </message>
+    <message>
+        <source>Single-JOG</source>
+        <translation>单轴点动</translation>
+    </message>
+    <message>
+        <source>Interply</source>
+        <translation>插补运动</translation>
+    </message>
+    <message>
+        <source>IO&amp;EXIO</source>
+        <translation>IO&amp;扩展IO</translation>
+    </message>
+    <message>
+        <source>Para</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>RealtimeCurve</source>
+        <translation>实时曲线</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>SpeedCurve</source>
+        <translation>速度曲线</translation>
+    </message>
+    <message>
+        <source>PosCurve</source>
+        <translation>位置曲线</translation>
+    </message>
+    <message>
+        <source>X Y ZSpeed Curve</source>
+        <translation>X Y Z轴速度曲线</translation>
+    </message>
+    <message>
+        <source>X Y ZPos Curve</source>
+        <translation>X Y Z轴位置曲线</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Language catalogue %1 could not be loaded: the language stays as it is</source>
+        <translation>无法加载语言文件 %1：界面语言保持不变</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>控制器</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Error, Can&apos;t Download</source>
+        <translation>控制卡：%1 参数有误，无法下载</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Fail</source>
+        <translation>控制卡：%1 参数读取失败</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Read Success</source>
+        <translation>控制卡：%1 参数读取成功</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Fail, Err Code：%2</source>
+        <translation>控制卡：%1 参数设置失败，错误码：%2</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Para Set Success</source>
+        <translation>控制卡：%1 参数设置成功</translation>
+    </message>
+    <message>
+        <source>Open Device Firm</source>
+        <translation>打开设备固件</translation>
+    </message>
+    <message>
+        <source>Firm(*.bin)</source>
+        <translation>固件(*.bin)</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Start Download File</source>
+        <translation>控制卡：%1 开始下载文件</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Success</source>
+        <translation>控制卡：%1 固件升级成功</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Fail, Err Code：%2</source>
+        <translation>控制卡：%1 固件升级失败，错误码：%2</translation>
+    </message>
+    <message>
+        <source>Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3</source>
+        <translation>连接失败，控制器IP：%1  端口：%2，错误码：%3</translation>
+    </message>
+</context>
+<context>
+    <name>TQD2810View</name>
+    <message>
+        <source>Form</source>
+        <translation>视图</translation>
+    </message>
+    <message>
+        <source>X Pos:</source>
+        <translation>X轴实时位置：</translation>
+    </message>
+    <message>
+        <source>X Speed:</source>
+        <translation>X轴实时速度：</translation>
+    </message>
+    <message>
+        <source>X+</source>
+        <translation>X+</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgba(179, 231, 133);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgba(179, 231, 133);</translation>
+    </message>
+    <message>
+        <source>X-</source>
+        <translation>X-</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(186, 186, 186);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgb(186, 186, 186);</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(255, 147, 147);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgb(255, 147, 147);</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(243, 255, 160);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgb(243, 255, 160);</translation>
+    </message>
+    <message>
+        <source>Y Pos:</source>
+        <translation>Y轴实时位置：</translation>
+    </message>
+    <message>
+        <source>Y Speed:</source>
+        <translation>Y轴实时速度：</translation>
+    </message>
+    <message>
+        <source>Y+</source>
+        <translation>Y+</translation>
+    </message>
+    <message>
+        <source>Y-</source>
+        <translation>Y-</translation>
+    </message>
+    <message>
+        <source>Z Pos:</source>
+        <translation>Z轴实时位置：</translation>
+    </message>
+    <message>
+        <source>Z Speed:</source>
+        <translation>Z轴实时速度：</translation>
+    </message>
+    <message>
+        <source>Z+</source>
+        <translation>Z+</translation>
+    </message>
+    <message>
+        <source>Z-</source>
+        <translation>Z-</translation>
+    </message>
+    <message>
+        <source>Single-JOG</source>
+        <translation>单轴点动</translation>
+    </message>
+    <message>
+        <source>X Tar Pos:</source>
+        <translation>X轴目标位置：</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>X Tar Speed:</source>
+        <translation>X轴目标速度：</translation>
+    </message>
+    <message>
+        <source>20</source>
+        <translation>20</translation>
+    </message>
+    <message>
+        <source>X Tar Acc:</source>
+        <translation>X轴加速度：</translation>
+    </message>
+    <message>
+        <source>200</source>
+        <translation>200</translation>
+    </message>
+    <message>
+        <source>X Tar Dec:</source>
+        <translation>X轴减速度：</translation>
+    </message>
+    <message>
+        <source>Abs</source>
+        <translation>绝对运动</translation>
+    </message>
+    <message>
+        <source>Rel</source>
+        <translation>相对运动</translation>
+    </message>
+    <message>
+        <source>Y Tar Pos:</source>
+        <translation>Y轴目标位置：</translation>
+    </message>
+    <message>
+        <source>Y Tar Speed:</source>
+        <translation>Y轴目标速度：</translation>
+    </message>
+    <message>
+        <source>Y Tar Acc:</source>
+        <translation>Y轴加速度：</translation>
+    </message>
+    <message>
+        <source>Y Tar Dec:</source>
+        <translation>Y轴减速度：</translation>
+    </message>
+    <message>
+        <source>Z Tar Pos:</source>
+        <translation>Z轴目标位置：</translation>
+    </message>
+    <message>
+        <source>Z Tar Speed:</source>
+        <translation>Z轴目标速度：</translation>
+    </message>
+    <message>
+        <source>Z Tar Acc:</source>
+        <translation>Z轴加速度：</translation>
+    </message>
+    <message>
+        <source>Z Tar Dec:</source>
+        <translation>Z轴减速度：</translation>
+    </message>
+    <message>
+        <source>X Home Speed:</source>
+        <translation>X轴回零速度：</translation>
+    </message>
+    <message>
+        <source>50</source>
+        <translation>50</translation>
+    </message>
+    <message>
+        <source>X Home Acc:</source>
+        <translation>X轴回零加速度：</translation>
+    </message>
+    <message>
+        <source>X Home Dir:</source>
+        <translation>X轴回零方向：</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>X Home Fall:</source>
+        <translation>X轴回零回退距离：</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>XHomeStart</source>
+        <translation>X轴回零</translation>
+    </message>
+    <message>
+        <source>Y Home Speed:</source>
+        <translation>Y轴回零速度：</translation>
+    </message>
+    <message>
+        <source>Y Home Acc:</source>
+        <translation>Y轴回零加速度：</translation>
+    </message>
+    <message>
+        <source>Y Home Dir:</source>
+        <translation>Y轴回零方向：</translation>
+    </message>
+    <message>
+        <source>Y Home Fall:</source>
+        <translation>Y轴回零回退距离：</translation>
+    </message>
+    <message>
+        <source>YHomeStart</source>
+        <translation>Y轴回零</translation>
+    </message>
+    <message>
+        <source>Z Home Speed:</source>
+        <translation>Z轴回零速度：</translation>
+    </message>
+    <message>
+        <source>Z Home Acc:</source>
+        <translation>Z轴回零加速度：</translation>
+    </message>
+    <message>
+        <source>Z Home Dir:</source>
+        <translation>Z轴回零方向：</translation>
+    </message>
+    <message>
+        <source>Z Home Fall:</source>
+        <translation>Z轴回零回退距离：</translation>
+    </message>
+    <message>
+        <source>ZHomeStart</source>
+        <translation>Z轴回零</translation>
+    </message>
+    <message>
+        <source>Interply</source>
+        <translation>插补运动</translation>
+    </message>
+    <message>
+        <source>2Line Inter</source>
+        <translation>两轴直线插补</translation>
+    </message>
+    <message>
+        <source>Speed:</source>
+        <translation>速度：</translation>
+    </message>
+    <message>
+        <source>10</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>Acc:</source>
+        <translation>加速度：</translation>
+    </message>
+    <message>
+        <source>Dec:</source>
+        <translation>减速度：</translation>
+    </message>
+    <message>
+        <source>Axis:</source>
+        <translation>轴：</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>启动</translation>
+    </message>
+    <message>
+        <source>3Line Inter</source>
+        <translation>三轴直线插补</translation>
+    </message>
+    <message>
+        <source>2Arc Inter</source>
+        <translation>两轴圆弧插补</translation>
+    </message>
+    <message>
+        <source>Center X:</source>
+        <translation>圆心X：</translation>
+    </message>
+    <message>
+        <source>Center Y:</source>
+        <translation>圆心Y：</translation>
+    </message>
+    <message>
+        <source>Radius:</source>
+        <translation>半径：</translation>
+    </message>
+    <message>
+        <source>Dir</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>IO&amp;EXIO</source>
+        <translation>IO&amp;扩展IO</translation>
+    </message>
+    <message>
+        <source>Local IO:</source>
+        <translation>本地IO：</translation>
+    </message>
+    <message>
+        <source>IN0</source>
+        <translation>输入0</translation>
+    </message>
+    <message>
+        <source>IN1</source>
+        <translation>输入1</translation>
+    </message>
+    <message>
+        <source>IN2</source>
+        <translation>输入2</translation>
+    </message>
+    <message>
+        <source>IN3</source>
+        <translation>输入3</translation>
+    </message>
+    <message>
+        <source>OUT0</source>
+        <translation>输出0</translation>
+    </message>
+    <message>
+        <source>OUT1</source>
+        <translation>输出1</translation>
+    </message>
+    <message>
+        <source>OUT2</source>
+        <translation>输出2</translation>
+    </message>
+    <message>
+        <source>OUT3</source>
+        <translation>输出3</translation>
+    </message>
+    <message>
+        <source>Limit:</source>
+        <translation>限位：</translation>
+    </message>
+    <message>
+        <source>XLimit+</source>
+        <translation>X正限位</translation>
+    </message>
+    <message>
+        <source>YLimit+</source>
+        <translation>Y正限位</translation>
+    </message>
+    <message>
+        <source>ZLimit+</source>
+        <translation>Z正限位</translation>
+    </message>
+    <message>
+        <source>XLimit-</source>
+        <translation>X负限位</translation>
+    </message>
+    <message>
+        <source>YLimit-</source>
+        <translation>Y负限位</translation>
+    </message>
+    <message>
+        <source>ZLimit-</source>
+        <translation>Z负限位</translation>
+    </message>
+    <message>
+        <source>EX-IO</source>
+        <translation>扩展IO</translation>
+    </message>
+    <message>
+        <source>New ExIO</source>
+        <translation>新建扩展IO</translation>
+    </message>
+    <message>
+        <source>Para</source>
+        <translation>参数</translation>
+    </message>
+    <message>
+        <source>DevicePara</source>
+        <translation>设备参数</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID：</translation>
+    </message>
+    <message>
+        <source>232 Boud</source>
+        <translation>232波特率</translation>
+    </message>
+    <message>
+        <source>485 Boud</source>
+        <translation>485波特率</translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation>IP：</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>端口：</translation>
+    </message>
+    <message>
+        <source>XPara</source>
+        <translation>X轴参数</translation>
+    </message>
+    <message>
+        <source>Lead:</source>
+        <translation>导程：</translation>
+    </message>
+    <message>
+        <source>Div:</source>
+        <translation>细分：</translation>
+    </message>
+    <message>
+        <source>Home Time:</source>
+        <translation>回零时限：</translation>
+    </message>
+    <message>
+        <source>SoftLimitP:</source>
+        <translation>软限位正极限：</translation>
+    </message>
+    <message>
+        <source>SoftLimitN:</source>
+        <translation>软限位负极限：</translation>
+    </message>
+    <message>
+        <source>YPara</source>
+        <translation>Y轴参数</translation>
+    </message>
+    <message>
+        <source>ZPara</source>
+        <translation>Z轴参数</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>复位</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自动</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Del</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>NewLine</source>
+        <translation>新增行</translation>
+    </message>
+    <message>
+        <source>DelLine</source>
+        <translation>删除行</translation>
+    </message>
+    <message>
+        <source>UpLine</source>
+        <translation>上移行</translation>
+    </message>
+    <message>
+        <source>DownLine</source>
+        <translation>下移行</translation>
+    </message>
+    <message>
+        <source>Compile</source>
+        <translation>编译</translation>
+    </message>
+    <message>
+        <source>RealtimeCurve</source>
+        <translation>实时曲线</translation>
+    </message>
+    <message>
+        <source>SpeedCurve</source>
+        <translation>速度曲线</translation>
+    </message>
+    <message>
+        <source>PosCurve</source>
+        <translation>位置曲线</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Host:</source>
+        <translation>上位机：</translation>
+    </message>
+    <message>
+        <source>Firm:</source>
+        <translation>固件：</translation>
+    </message>
+    <message>
+        <source>Lib:</source>
+        <translation>动态库：</translation>
+    </message>
+    <message>
+        <source>Serial:</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>Imprint:</source>
+        <translation>版本说明：</translation>
+    </message>
+    <message>
+        <source>GetImprint</source>
+        <translation>读取版本说明</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>固件升级</translation>
+    </message>
+</context>
+</TS>
