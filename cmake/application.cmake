@@ -18,6 +18,9 @@ if(APP_SOURCES)
     target_include_directories(workbench_app PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(workbench_app PUBLIC tqd2810 Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Charts)
     include(${CMAKE_CURRENT_LIST_DIR}/translations.cmake)
+    # The dry run runs programs on the simulator's controller model; the
+    # simulator's directory is added before this file, so the target exists.
+    target_link_libraries(workbench_app PRIVATE simcore)
 
     if(EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
         add_executable(tqd2810-workbench ${PROJECT_SOURCE_DIR}/src/main.cpp)

@@ -2,6 +2,8 @@
 
 #include "ui_newfile.h"
 
+#include <QEvent>
+
 NewFile::NewFile(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::NewFile)
@@ -13,6 +15,17 @@ NewFile::NewFile(QWidget *parent)
 NewFile::~NewFile()
 {
     delete ui;
+}
+
+void NewFile::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const QString typed = ui->leFileName->text();
+    ui->retranslateUi(this);
+    ui->leFileName->setText(typed);
+    setWindowTitle(QObject::tr("New File"));
 }
 
 void NewFile::on_pbConfirm_clicked()

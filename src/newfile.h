@@ -17,6 +17,11 @@ public:
 signals:
     void fileName(QString file);
 
+protected:
+    // A language change re-applies the form's texts and the title; the typed
+    // name stays.
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void on_pbConfirm_clicked();
     void on_pbCancel_clicked();

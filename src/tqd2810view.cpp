@@ -1,9 +1,13 @@
 #include "tqd2810view.h"
 
+#include "compilewarnings.h"
+#include "dryrun.h"
+#include "dryrunwindow.h"
 #include "fieldmarker.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
+#include "programcompiler.h"
 #include "programfile.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
@@ -199,6 +203,7 @@ void TQD2810View::refreshData()
 
 void TQD2810View::refreshMachineData(machine_status info)
 {
+    lastReported = info;
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -624,6 +629,161 @@ bool TQD2810View::openProgram(const QString &filePath)
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
     return true;
+}
+
+// ---------------------------------------------------------------- compiling, downloading and running programs
+
+namespace {
+const QColor runResultColour(0, 0, 0, 255);
+const QColor runFaultColour(255, 0, 0, 255);
+
+// The library takes a local path in the file-name encoding and stored names
+// as the controller lists them, in UTF-8; Latin-1 would turn every other
+// character into "?" and the file or name would never be found.
+QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
+QByteArray storedName(const QString &name) { return name.toUtf8(); }
+} // namespace
+
+void TQD2810View::on_pbTranslateFile_clicked()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (program->directory().isEmpty()) {
+        emit debugMessage(QObject::tr("File Not Save, Save And Compile"), runResultColour);
+        return;
+    }
+    // Opened and not yet written: the program file goes beside its script first.
+    if (!program->written() && !saveProgram(program, program->directory()))
+        return;
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    TRACE() << path;
+    reportCompileWarnings(program->rows());
+    QString error;
+    if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
+        emit debugMessage(QObject::tr("Compile Fail, File Path：%1, %2").arg(path, error), runFaultColour);
+        return;
+    }
+    program->setWritten(1);
+    emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
+}
+
+void TQD2810View::on_pbDownloadFile_clicked()
+{
+    if (ui->programTab->currentIndex() < 0) {
+        emit debugMessage(QObject::tr("No File Choose, Can't Download"), runResultColour);
+        return;
+    }
+    const MyTableWidget *program = currentProgram();
+    if (!program)
+        return;
+    if (!program->written()) {
+        emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
+        return;
+    }
+    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
+    if (!controller)
+        return;
+    const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
+    emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
+                      runResultColour);
+}
+
+void TQD2810View::on_pbStartAutoRun_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Start_Auto_Run(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbStopAutoRun_clicked()
+{
+    if (!controller)
+        return;
+    // A stop that did not arrive leaves the program running: the operator must know.
+    if (const int rc = controller->Stop_Auto_Run(deviceId))
+        emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+void TQD2810View::on_pbCloseFile_clicked()
+{
+    const QString name = ui->cbFileList->currentText();
+    if (name.isEmpty() || !controller)
+        return;
+    if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
+        emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+}
+
+// ---- dry run
+
+namespace {
+// Compile warnings: the compile goes on, the operator should look.
+const QColor compileWarningColour(255, 140, 0);
+} // namespace
+
+void TQD2810View::reportCompileWarnings(const ProgramRows &rows)
+{
+    for (const QString &line : CompileWarnings::messages(rows))
+        emit debugMessage(line, compileWarningColour);
+}
+
+DryRunStart TQD2810View::dryRunStart(QString *note) const
+{
+    DryRunStart start;
+    QString from;
+    if (controller && lastReported) {
+        start = DryRunStart::fromStatus(*lastReported);
+        from = QObject::tr("the controller's last reported positions and inputs");
+    } else {
+        from = controller ? QObject::tr("zero, no input active (the controller has not reported yet)")
+                          : QObject::tr("zero, no input active (no controller attached)");
+    }
+    // The set last read by Upload or written by Download; the model's factory
+    // set when the page has none.
+    QString para = QObject::tr("factory parameter set (soft limits -1000 to 1000)");
+    if (controller && paraFromController) {
+        start.para = *paraFromController;
+        para = QObject::tr("the controller's parameter set as last read or written");
+    }
+    *note = QObject::tr("%1, %2").arg(from, para);
+    return start;
+}
+
+DryRunWindow *TQD2810View::startDryRun()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return nullptr;
+    const ProgramRows rows = program->rows();
+    reportCompileWarnings(rows);
+    QString note;
+    const DryRunStart start = dryRunStart(&note);
+    auto *window = new DryRunWindow(program->programName(), ProgramCompiler::compile(rows), start, note, this,
+                                    dryRunTimeLimit);
+    // The table may be closed before the window: the connection ends with it.
+    connect(window, &DryRunWindow::rowChosen, program, [this, program](int row) { showProgramRow(program, row); });
+    window->show();
+    return window;
+}
+
+void TQD2810View::showProgramRow(MyTableWidget *program, int row)
+{
+    const int tab = ui->programTab->indexOf(program->parentWidget());
+    if (tab < 0 || row < 0 || row >= program->rowCount())
+        return;
+    ui->tw->setCurrentWidget(ui->autoTab);
+    ui->programTab->setCurrentIndex(tab);
+    program->setCurrentCell(row, 0);
+    program->scrollToItem(program->item(row, 0));
+    window()->activateWindow();
+    program->setFocus();
+}
+
+void TQD2810View::on_pbDryRun_clicked()
+{
+    startDryRun();
 }
 
 // ---------------------------------------------------------------- parameters and versions

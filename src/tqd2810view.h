@@ -5,6 +5,7 @@
 #define TQD2810VIEW_H
 
 #include "paravalues.h"
+#include "programrow.h"
 #include "tqd2810library.h"
 
 #include <QColor>
@@ -17,8 +18,10 @@
 #include <functional>
 #include <optional>
 
+class DryRunWindow;
 class MyTableWidget;
 class NewFile;
+struct DryRunStart;
 class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
@@ -94,6 +97,17 @@ public:
     // Save, Discard or Cancel for a changed program whose tab is closing.
     static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
 
+    // ---- dry run
+    // One orange line in the print dock per doubtful cell of `rows`.
+    void reportCompileWarnings(const ProgramRows &rows);
+    // Compiles the current program in memory and tries it on the controller
+    // model in a window of its own; null without a current program.
+    DryRunWindow *startDryRun();
+    // Makes `row` of `program` the current cell, with its tab in front.
+    void showProgramRow(MyTableWidget *program, int row);
+    // Simulated seconds after which a dry run stops: one hour of machine time.
+    double dryRunTimeLimit = 3600.0;
+
 protected:
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -162,6 +176,15 @@ private slots:
     void on_pbSaveFile_clicked();
     void on_pbOpenFile_clicked();
 
+    // ---- compiling, downloading and running programs on the controller
+    void on_pbTranslateFile_clicked();
+    void on_pbDownloadFile_clicked();
+    void on_pbStartAutoRun_clicked();
+    void on_pbStopAutoRun_clicked();
+    void on_pbCloseFile_clicked();
+
+    // ---- dry run
+    void on_pbDryRun_clicked();
     // Parameter page and About page.
     void on_pbUploadPara_clicked();
     void on_pbDownloadPara_clicked();
@@ -170,6 +193,9 @@ private slots:
     void on_pbUpdate_clicked();
 
 private:
+    // ---- dry run
+    // Where a dry run starts, and a line saying so.
+    DryRunStart dryRunStart(QString *note) const;
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
     // Whether the tab of `program` may close: at once when nothing changed
@@ -228,6 +254,10 @@ private:
     NewFile *newFileDialog = nullptr;
     // Sample number of the next curve points: one per successful refresh.
     int curveSample = 0;
+
+    // ---- dry run
+    // The last status record the controller reported.
+    std::optional<machine_status> lastReported;
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;

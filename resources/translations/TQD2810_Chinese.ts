@@ -96,6 +96,21 @@
     </message>
 </context>
 <context>
+    <name>NewFile</name>
+    <message>
+        <source>FileName:</source>
+        <translation>文件名：</translation>
+    </message>
+    <message>
+        <source>Comfirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Device Operater Opened</source>
@@ -448,6 +463,86 @@
     <message>
         <source>Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3</source>
         <translation>连接失败，控制器IP：%1  端口：%2，错误码：%3</translation>
+    </message>
+    <message>
+        <source>Func</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>Para1</source>
+        <translation>参数1</translation>
+    </message>
+    <message>
+        <source>Para2</source>
+        <translation>参数2</translation>
+    </message>
+    <message>
+        <source>Para3</source>
+        <translation>参数3</translation>
+    </message>
+    <message>
+        <source>Para4</source>
+        <translation>参数4</translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation>新建文件</translation>
+    </message>
+    <message>
+        <source>Header Has No Row Count, %1 Row Lines Not Read, File Path：%2</source>
+        <translation>文件头没有行数，%1 行未读取，文件路径：%2</translation>
+    </message>
+    <message>
+        <source>Header Announces %1 Rows, File Holds %2 Row Lines, %3 Rows Read, File Path：%4</source>
+        <translation>文件头声明 %1 行，文件实有 %2 行，已读取 %3 行，文件路径：%4</translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have Fewer Than Six Fields, File Path：%2</source>
+        <translation>%1 行的字段少于六个，文件路径：%2</translation>
+    </message>
+    <message>
+        <source>File Is Not UTF-8 Text, Unreadable Bytes Replaced, File Path：%1</source>
+        <translation>文件不是 UTF-8 文本，无法识别的字节已替换，文件路径：%1</translation>
+    </message>
+    <message>
+        <source>Close Program</source>
+        <translation>关闭程序</translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed, Save It Before Closing?</source>
+        <translation>程序 %1 已修改，关闭前是否保存？</translation>
+    </message>
+    <message>
+        <source>Choose Save Dir</source>
+        <translation>选择保存目录</translation>
+    </message>
+    <message>
+        <source>Save Fail, File Path：%1, %2</source>
+        <translation>保存失败，文件路径：%1，%2</translation>
+    </message>
+    <message>
+        <source>Save Success, File Path：%1</source>
+        <translation>保存成功，文件路径：%1</translation>
+    </message>
+    <message>
+        <source>Open Program</source>
+        <translation>打开程序</translation>
+    </message>
+    <message>
+        <source>Program(*.tqd)</source>
+        <translation>程序(*.tqd)</translation>
+    </message>
+    <message>
+        <source>Open File Fail, File Path：%1, %2</source>
+        <translation>打开文件失败，文件路径：%1，%2</translation>
+    </message>
+    <message>
+        <source>Open File Success</source>
+        <translation>打开文件成功</translation>
     </message>
     <message>
         <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>

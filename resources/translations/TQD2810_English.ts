@@ -96,6 +96,21 @@
     </message>
 </context>
 <context>
+    <name>NewFile</name>
+    <message>
+        <source>FileName:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Comfirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Device Operater Opened</source>
@@ -447,6 +462,86 @@
     </message>
     <message>
         <source>Connect Fail, Controller-IP：%1  Port：%2, Err Code：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Func</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Para1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Para2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Para3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Para4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remarks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header Has No Row Count, %1 Row Lines Not Read, File Path：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Header Announces %1 Rows, File Holds %2 Row Lines, %3 Rows Read, File Path：%4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have Fewer Than Six Fields, File Path：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Is Not UTF-8 Text, Unreadable Bytes Replaced, File Path：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed, Save It Before Closing?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose Save Dir</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Fail, File Path：%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Success, File Path：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program(*.tqd)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File Fail, File Path：%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File Success</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -6,6 +6,7 @@
 #include "programformat.h"
 #include "programinterpreter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,8 +60,15 @@ struct ControllerCore::Impl {
     {
         const double t = static_cast<double>(steps) * kStep;
         if (interpreter.running()) {
+            bool before[kLocalIoCount];
+            std::copy(io.outputs, io.outputs + kLocalIoCount, before);
             interpreter.run(t);
+            if (outputObserver)
+                for (int output = 0; output < kLocalIoCount; ++output)
+                    if (io.outputs[output] != before[output])
+                        outputObserver(output, io.outputs[output], t);
             if (!interpreter.running()) {
+                programEndStep = steps;
                 if (interpreter.error().empty())
                     log("program \"" + interpreter.name() + "\" ended");
                 else
@@ -76,8 +84,14 @@ struct ControllerCore::Impl {
     LocalIo io;
     ProgramInterpreter interpreter;
     std::function<void(const std::string &)> logger;
+    std::function<void(int, bool, double)> outputObserver;
     double clock = 0;    // seconds advanced in total
     long long steps = 0; // integration steps done
+    // Steps at which the last program ran its first row and ended (-1: not
+    // yet), and whether it was stopped by request.
+    long long programStartStep = -1;
+    long long programEndStep = -1;
+    bool programStopped = false;
 };
 
 ControllerCore::ControllerCore(std::shared_ptr<FlashStore> store)
@@ -321,6 +335,10 @@ int ControllerCore::startProgram(const std::string &name)
     if (!decodeProgram(data.data(), data.size(), records))
         return TQD_ERR_BAD_PROGRAM;
     d->interpreter.start(name, std::move(records));
+    d->interpreter.forgetRowsRun();
+    d->programStartStep = d->steps;
+    d->programEndStep = -1;
+    d->programStopped = false;
     d->log("program \"" + name + "\" started");
     return TQD_OK;
 }
@@ -330,6 +348,8 @@ int ControllerCore::stopProgram()
     if (!d->interpreter.running())
         return TQD_OK;
     d->interpreter.stop();
+    d->programEndStep = d->steps;
+    d->programStopped = true;
     d->log("program \"" + d->interpreter.name() + "\" stopped by request");
     return TQD_OK;
 }
@@ -347,6 +367,72 @@ std::string ControllerCore::lastProgramError() const
 void ControllerCore::setLogger(std::function<void(const std::string &)> logger)
 {
     d->logger = std::move(logger);
+}
+
+ControllerCore::ProgramEnd ControllerCore::programEnd() const
+{
+    if (d->programStartStep < 0)
+        return ProgramEnd::NeverStarted;
+    if (d->interpreter.running())
+        return ProgramEnd::Running;
+    if (d->programStopped)
+        return ProgramEnd::Stopped;
+    if (!d->interpreter.error().empty())
+        return ProgramEnd::Error;
+    return d->interpreter.row() >= d->interpreter.rowCount() ? ProgramEnd::RanPastLastRow : ProgramEnd::Exit;
+}
+
+long long ControllerCore::programRow() const
+{
+    return d->programStartStep < 0 ? -1 : static_cast<long long>(d->interpreter.row());
+}
+
+ControllerCore::ProgramWait ControllerCore::programWait() const
+{
+    if (!d->interpreter.running())
+        return ProgramWait::None;
+    switch (d->interpreter.waitState()) {
+    case ProgramInterpreter::WaitState::Time: return ProgramWait::Time;
+    case ProgramInterpreter::WaitState::AxesDone: return ProgramWait::AxesDone;
+    case ProgramInterpreter::WaitState::AxesHomed: return ProgramWait::AxesHomed;
+    case ProgramInterpreter::WaitState::AllAxesDone: return ProgramWait::AllAxesDone;
+    case ProgramInterpreter::WaitState::None: break;
+    }
+    return ProgramWait::None;
+}
+
+bool ControllerCore::programRowsRun(long long &first, long long &last) const
+{
+    if (d->interpreter.firstRowRun() > d->interpreter.lastRowRun())
+        return false;
+    first = static_cast<long long>(d->interpreter.firstRowRun());
+    last = static_cast<long long>(d->interpreter.lastRowRun());
+    return true;
+}
+
+void ControllerCore::forgetProgramRowsRun()
+{
+    d->interpreter.forgetRowsRun();
+}
+
+double ControllerCore::programRunTime() const
+{
+    if (d->programStartStep < 0)
+        return 0;
+    const long long end = d->programEndStep < 0 ? d->steps : d->programEndStep;
+    return static_cast<double>(end - d->programStartStep) * kStep;
+}
+
+void ControllerCore::setOutputObserver(std::function<void(int output, bool on, double time)> observer)
+{
+    d->outputObserver = std::move(observer);
+}
+
+bool ControllerCore::placeAxis(int axis, double position, bool homed)
+{
+    if (d->interpreter.running() || !std::isfinite(position))
+        return false;
+    return d->engine.place(axis, position, homed);
 }
 
 } // namespace sim

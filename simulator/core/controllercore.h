@@ -77,6 +77,32 @@ public:
     // updates); the server prints them.
     void setLogger(std::function<void(const std::string &)> logger);
 
+    // How the last program ended, or that it still runs.
+    enum class ProgramEnd { NeverStarted, Running, RanPastLastRow, Exit, Error, Stopped };
+    ProgramEnd programEnd() const;
+    // The row the running program waits at or runs next; after its end the
+    // row of its Exit or error (the row count when it ran past its last
+    // row). -1 before the first program.
+    long long programRow() const;
+    // What the running program waits for (None when it does not wait).
+    enum class ProgramWait { None, Time, AxesDone, AxesHomed, AllAxesDone };
+    ProgramWait programWait() const;
+    // The lowest and highest row the program ran since forgetProgramRowsRun()
+    // (or its start); false when it ran none.
+    bool programRowsRun(long long &first, long long &last) const;
+    void forgetProgramRowsRun();
+    // Simulated seconds from the step in which the last program ran its
+    // first row to the step in which it ended (to now while it runs); 0
+    // before the first program.
+    double programRunTime() const;
+    // Receives every output that a program row switches, with the time of
+    // the step that switched it.
+    void setOutputObserver(std::function<void(int output, bool on, double time)> observer);
+    // Puts an axis without a motion at a position, homed or not, without
+    // moving it (for trying programs from a given state). False for an axis
+    // out of range or one that has a motion.
+    bool placeAxis(int axis, double position, bool homed);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;

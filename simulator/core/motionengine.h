@@ -63,6 +63,17 @@ public:
     int32_t statusWord(int axis) const;
     // Moving as part of the interpolated move.
     bool inPath(int axis) const { return axes_[axis].owner == Owner::Path; }
+    // Puts an axis that has no motion at a position, homed or not, without
+    // moving it; its machine position moves along (the offset is kept).
+    // False for an axis out of range or busy.
+    bool place(int axis, double position, bool homed)
+    {
+        if (!validAxis(axis) || busy(axis))
+            return false;
+        axes_[axis].pos = position;
+        axes_[axis].homed = homed;
+        return true;
+    }
 
 private:
     enum class Owner { None, Move, Home, Path };

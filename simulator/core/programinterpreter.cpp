@@ -94,6 +94,8 @@ void ProgramInterpreter::run(double now)
             running_ = false; // ran off the end: a normal end
             return;
         }
+        firstRun_ = pc_ < firstRun_ ? pc_ : firstRun_;
+        lastRun_ = pc_ > lastRun_ ? pc_ : lastRun_;
         switch (execute(rows_[pc_], now)) {
         case Flow::Next:
             ++pc_;

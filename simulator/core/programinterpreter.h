@@ -38,6 +38,34 @@ public:
     // Why the last program ended; empty after a normal end or a stop.
     const std::string &error() const { return error_; }
 
+    // What the program waits for at its current row.
+    enum class WaitState { None, Time, AxesDone, AxesHomed, AllAxesDone };
+    WaitState waitState() const
+    {
+        switch (wait_) {
+        case WaitKind::Until: return WaitState::Time;
+        case WaitKind::AxesDone: return WaitState::AxesDone;
+        case WaitKind::AxesHomed: return WaitState::AxesHomed;
+        case WaitKind::AllDone: return WaitState::AllAxesDone;
+        case WaitKind::None: break;
+        }
+        return WaitState::None;
+    }
+    // The row the program waits at or runs next; once it has ended, the row
+    // that ended it (Exit or an error), or the row count when it ran past
+    // its last row.
+    std::size_t row() const { return pc_; }
+    std::size_t rowCount() const { return rows_.size(); }
+    // The lowest and highest row run since forgetRowsRun() (first > last
+    // when none ran), to tell which rows a loop goes through.
+    std::size_t firstRowRun() const { return firstRun_; }
+    std::size_t lastRowRun() const { return lastRun_; }
+    void forgetRowsRun()
+    {
+        firstRun_ = static_cast<std::size_t>(-1);
+        lastRun_ = 0;
+    }
+
     // Executes rows at the time now (seconds of the controller's clock).
     void run(double now);
 
@@ -73,6 +101,8 @@ private:
     double now_ = 0;
     int waitAxes_ = 0;
     bool pathPlanned_ = false; // a line or arc was started in this step
+    std::size_t firstRun_ = static_cast<std::size_t>(-1);
+    std::size_t lastRun_ = 0;
 
     // Motion profiles the Set ... Para commands choose; reset at each start.
     Profile single_[kAxes];

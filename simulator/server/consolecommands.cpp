@@ -32,6 +32,7 @@ QStringList ConsoleCommands::helpText()
             QStringLiteral("  input N on|off   sets input N (0 to 3) active or inactive"),
             QStringLiteral("  status           shows positions, speeds, modes, limits, inputs, outputs, programs"),
             QStringLiteral("  counters         shows the number of requests per operation"),
+            QStringLiteral("  clock            shows the simulated time and how long the last program ran"),
             QStringLiteral("  stall on|off     stops answering (connections stay open) or answers again"),
             QStringLiteral("  help             shows this list"),
             QStringLiteral("  quit             ends the simulator")};
@@ -52,6 +53,8 @@ QStringList ConsoleCommands::execute(const QString &line, bool &quit)
         return statusText();
     if (command == QLatin1String("counters") && words.size() == 1)
         return countersText();
+    if (command == QLatin1String("clock") && words.size() == 1)
+        return clockText();
     if (command == QLatin1String("help") && words.size() == 1)
         return helpText();
     if (command == QLatin1String("quit") && words.size() == 1) {
@@ -133,4 +136,23 @@ QStringList ConsoleCommands::countersText() const
                                                               : parts.join(QLatin1Char(' ')))};
 }
 
+QStringList ConsoleCommands::clockText() const
+{
+    // Program times are whole steps of 1 ms, so three decimals are exact.
+    QString program;
+    switch (core_.programEnd()) {
+    case ControllerCore::ProgramEnd::NeverStarted:
+        program = QStringLiteral("no program has run");
+        break;
+    case ControllerCore::ProgramEnd::Running:
+        program = QStringLiteral("program running for %1 s").arg(core_.programRunTime(), 0, 'f', 3);
+        break;
+    default:
+        program = QStringLiteral("last program ran %1 s").arg(core_.programRunTime(), 0, 'f', 3);
+        break;
+    }
+    return {QStringLiteral("clock %1 s, %2").arg(core_.now(), 0, 'f', 3).arg(program)};
+}
+
 } // namespace sim
+

@@ -33,6 +33,7 @@ private:
     QStringList setStall(const QStringList &words);
     QStringList statusText() const;
     QStringList countersText() const;
+    QStringList clockText() const;
 
     ControllerCore &core_;
     const RequestDispatcher &dispatcher_;

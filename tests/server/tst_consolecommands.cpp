@@ -72,6 +72,27 @@ private slots:
         QVERIFY(lines.filter(QRegularExpression("^mode manual ")).size() == 1);
     }
 
+    void clockShowsTheLastProgramsRunTime()
+    {
+        bool quit = true;
+        m_core->advance(1.25);
+        QCOMPARE(m_commands->execute("clock", quit), QStringList{"clock 1.250 s, no program has run"});
+        // Sleep 250 ms, then stop by request half-way through a second sleep.
+        const std::vector<uint8_t> program = {0x01, 0x03, 0, 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                              0x01, 0x03, 1, 0, 250, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        QCOMPARE(m_core->storeProgram("p", program), int(TQD_OK));
+        QCOMPARE(m_core->startProgram("p"), int(TQD_OK));
+        m_core->advance(0.1);
+        QCOMPARE(m_commands->execute("clock", quit), QStringList{"clock 1.350 s, program running for 0.100 s"});
+        m_core->advance(0.4);
+        QCOMPARE(m_core->stopProgram(), int(TQD_OK));
+        m_core->advance(3.0);
+        QCOMPARE(m_commands->execute("clock", quit), QStringList{"clock 4.750 s, last program ran 0.500 s"});
+        QCOMPARE(int(m_core->programEnd()), int(sim::ControllerCore::ProgramEnd::Stopped));
+        QCOMPARE(m_core->programRow(), 1LL);
+        QVERIFY(!quit);
+    }
+
     void countersByOperation()
     {
         m_dispatcher->handle(uint16_t(tqd::wire::Op::GetStatus), {});
