@@ -185,6 +185,7 @@ private slots:
 
     // ---- dry run
     void on_pbDryRun_clicked();
+
     // Parameter page and About page.
     void on_pbUploadPara_clicked();
     void on_pbDownloadPara_clicked();

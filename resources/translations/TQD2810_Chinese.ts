@@ -465,6 +465,46 @@
         <translation>连接失败，控制器IP：%1  端口：%2，错误码：%3</translation>
     </message>
     <message>
+        <source>File Not Save, Save And Compile</source>
+        <translation>文件未保存，请先保存再编译</translation>
+    </message>
+    <message>
+        <source>Compile Success, Please Download</source>
+        <translation>编译成功，请下载</translation>
+    </message>
+    <message>
+        <source>Compile Fail, File Path：%1, %2</source>
+        <translation>编译失败，文件路径：%1，%2</translation>
+    </message>
+    <message>
+        <source>No File Choose, Can&apos;t Download</source>
+        <translation>未选择文件，无法下载</translation>
+    </message>
+    <message>
+        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
+        <translation>文件未编译，无法下载</translation>
+    </message>
+    <message>
+        <source>Download Fail, Err Code：%1</source>
+        <translation>下载失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation>下载成功</translation>
+    </message>
+    <message>
+        <source>Start Fail, Err Code：%1</source>
+        <translation>启动失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Stop Fail, Err Code：%1</source>
+        <translation>停止失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Delete Fail, Err Code：%1</source>
+        <translation>删除失败，错误码：%1</translation>
+    </message>
+    <message>
         <source>Func</source>
         <translation>功能</translation>
     </message>
@@ -543,6 +583,222 @@
     <message>
         <source>Open File Success</source>
         <translation>打开文件成功</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a whole number in the controller&apos;s range; the controller gets 0</source>
+        <translation>第 %1 行，%2：“%3”不是控制器范围内的整数，控制器将收到 0</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a number in the controller&apos;s range; the controller gets 0</source>
+        <translation>第 %1 行，%2：“%3”不是控制器范围内的数字，控制器将收到 0</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: the parameter is empty; the controller gets 0</source>
+        <translation>第 %1 行，%2：参数为空，控制器将收到 0</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: command code %3 is not in the command list</source>
+        <translation>第 %1 行，%2：命令码 %3 不在命令列表中</translation>
+    </message>
+    <message>
+        <source>Row %1, %2: row %3 is outside the program (rows 0 to %4)</source>
+        <translation>第 %1 行，%2：第 %3 行超出程序范围（第 0 至 %4 行）</translation>
+    </message>
+    <message>
+        <source>the program has more than %1 rows</source>
+        <translation>程序超过 %1 行</translation>
+    </message>
+    <message>
+        <source>the compiled program is not a whole number of rows</source>
+        <translation>编译后的程序不是整数行</translation>
+    </message>
+    <message>
+        <source>error code %1</source>
+        <translation>错误码 %1</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>row %1 (%2)</source>
+        <translation>第 %1 行（%2）</translation>
+    </message>
+    <message>
+        <source>Ended after its last row</source>
+        <translation>执行完最后一行后结束</translation>
+    </message>
+    <message>
+        <source>Ended at %1</source>
+        <translation>在 %1 结束</translation>
+    </message>
+    <message>
+        <source>Stopped by the controller: %1</source>
+        <translation>被控制器停止：%1</translation>
+    </message>
+    <message>
+        <source>The controller does not take this program: %1</source>
+        <translation>控制器不接受此程序：%1</translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of machine time</source>
+        <translation>在机器时间 %1 后取消</translation>
+    </message>
+    <message>
+        <source>its sleep to pass</source>
+        <translation>延时结束</translation>
+    </message>
+    <message>
+        <source>axes to finish their motions</source>
+        <translation>轴运动完成</translation>
+    </message>
+    <message>
+        <source>axes to complete homing</source>
+        <translation>轴回零完成</translation>
+    </message>
+    <message>
+        <source>all axes to come to rest</source>
+        <translation>所有轴停止</translation>
+    </message>
+    <message>
+        <source>Still running after %1: waits at %2 for %3</source>
+        <translation>%1 后仍在运行：在 %2 等待%3</translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops over rows %2 to %3</source>
+        <translation>%1 后仍在运行：在第 %2 至 %3 行之间循环</translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops at %2</source>
+        <translation>%1 后仍在运行：在 %2 循环</translation>
+    </message>
+    <message>
+        <source>Dry Run: %1</source>
+        <translation>试运行：%1</translation>
+    </message>
+    <message>
+        <source>Starts from: %1</source>
+        <translation>起始状态：%1</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Outputs switched</source>
+        <translation>已切换的输出</translation>
+    </message>
+    <message>
+        <source>Simulated %1 of at most %2</source>
+        <translation>已模拟 %1，最多 %2</translation>
+    </message>
+    <message>
+        <source>Simulated %1</source>
+        <translation>已模拟 %1</translation>
+    </message>
+    <message>
+        <source>the model refused that parameter set and used its factory set</source>
+        <translation>模型拒绝了该参数集，已使用出厂参数</translation>
+    </message>
+    <message>
+        <source>Click to select row %1 in the table</source>
+        <translation>点击在表格中选中第 %1 行</translation>
+    </message>
+    <message>
+        <source>Run time: %1</source>
+        <translation>运行时间：%1</translation>
+    </message>
+    <message>
+        <source>motions at rest after %1</source>
+        <translation>%1 后运动停止</translation>
+    </message>
+    <message>
+        <source>axes still moving or paused at the end</source>
+        <translation>结束时仍有轴在运动或暂停</translation>
+    </message>
+    <message>
+        <source>Final position: X %1  Y %2  Z %3</source>
+        <translation>最终位置：X %1  Y %2  Z %3</translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 on</source>
+        <translation>%1  OUT%2 开</translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 off</source>
+        <translation>%1  OUT%2 关</translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation>……以及另外 %1 个</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>File Not Save, Save And Compile</source>
+        <translation>文件未保存，请保存后再编译</translation>
+    </message>
+    <message>
+        <source>Compile Fail, File Path：%1, %2</source>
+        <translation>编译失败，文件路径：%1，%2</translation>
+    </message>
+    <message>
+        <source>Compile Success, Please Download</source>
+        <translation>编译成功，请下载</translation>
+    </message>
+    <message>
+        <source>No File Choose, Can&apos;t Download</source>
+        <translation>未选择文件，无法下载</translation>
+    </message>
+    <message>
+        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
+        <translation>文件未编译，无法下载</translation>
+    </message>
+    <message>
+        <source>Download Fail, Err Code：%1</source>
+        <translation>下载失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation>下载成功</translation>
+    </message>
+    <message>
+        <source>Start Fail, Err Code：%1</source>
+        <translation>启动失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Stop Fail, Err Code：%1</source>
+        <translation>停止失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>Delete Fail, Err Code：%1</source>
+        <translation>删除失败，错误码：%1</translation>
+    </message>
+    <message>
+        <source>the controller&apos;s last reported positions and inputs</source>
+        <translation>控制器最近上报的位置和输入</translation>
+    </message>
+    <message>
+        <source>zero, no input active (the controller has not reported yet)</source>
+        <translation>零点，无有效输入（控制器尚未上报）</translation>
+    </message>
+    <message>
+        <source>zero, no input active (no controller attached)</source>
+        <translation>零点，无有效输入（未连接控制器）</translation>
+    </message>
+    <message>
+        <source>factory parameter set (soft limits -1000 to 1000)</source>
+        <translation>出厂参数（软限位 -1000 至 1000）</translation>
+    </message>
+    <message>
+        <source>the controller&apos;s parameter set as last read or written</source>
+        <translation>控制器最近一次读取或写入的参数</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1，%2</translation>
     </message>
     <message>
         <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
@@ -1086,6 +1342,14 @@ background-color:rgb(243, 255, 160);</translation>
     <message>
         <source>Update</source>
         <translation>固件升级</translation>
+    </message>
+    <message>
+        <source>Try the program on the controller model; nothing moves</source>
+        <translation>在控制器模型上试运行程序，机器不会运动</translation>
+    </message>
+    <message>
+        <source>Dry Run</source>
+        <translation>试运行</translation>
     </message>
 </context>
 </TS>

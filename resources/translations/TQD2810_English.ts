@@ -545,6 +545,222 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a whole number in the controller&apos;s range; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: &quot;%3&quot; is not a number in the controller&apos;s range; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: the parameter is empty; the controller gets 0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: command code %3 is not in the command list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row %1, %2: row %3 is outside the program (rows 0 to %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the program has more than %1 rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the compiled program is not a whole number of rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>error code %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>row %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended after its last row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ended at %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopped by the controller: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The controller does not take this program: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled after %1 of machine time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>its sleep to pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes to finish their motions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes to complete homing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>all axes to come to rest</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: waits at %2 for %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops over rows %2 to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Still running after %1: loops at %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry Run: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starts from: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs switched</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulated %1 of at most %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Simulated %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the model refused that parameter set and used its factory set</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click to select row %1 in the table</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run time: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>motions at rest after %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>axes still moving or paused at the end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Final position: X %1  Y %2  Z %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1  OUT%2 off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Not Save, Save And Compile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile Fail, File Path：%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile Success, Please Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No File Choose, Can&apos;t Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Fail, Err Code：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller&apos;s last reported positions and inputs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zero, no input active (the controller has not reported yet)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>zero, no input active (no controller attached)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>factory parameter set (soft limits -1000 to 1000)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller&apos;s parameter set as last read or written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1081,6 +1297,14 @@ background-color:rgb(243, 255, 160);</source>
     </message>
     <message>
         <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try the program on the controller model; nothing moves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dry Run</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

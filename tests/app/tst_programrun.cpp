@@ -2,7 +2,6 @@
 // controller, and starting, stopping and deleting it there: the messages,
 // the files beside each other, and what reaches the simulated controller.
 #include "mytablewidget.h"
-#include "mytablewidgetitem.h"
 #include "programcompiler.h"
 #include "programfile.h"
 #include "viewfixture.h"
