@@ -9,18 +9,29 @@ set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp
     ${PROJECT_SOURCE_DIR}/src/*.h
-    ${PROJECT_SOURCE_DIR}/forms/*.ui
-    ${PROJECT_SOURCE_DIR}/resources/*.qrc)
+    ${PROJECT_SOURCE_DIR}/forms/*.ui)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
+
+# Every resource collection (the icon's resources/*.qrc, the translation
+# catalogues of translations.cmake, ...) is compiled into the object library
+# workbench_resources, whose objects go straight into each executable that
+# links workbench_app. Inside the static archive nothing would reference them
+# and the linker would leave them out; as objects of the executable their
+# static initialisers register the resources before main() runs.
+file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
 
 if(APP_SOURCES)
     add_library(workbench_app STATIC ${APP_SOURCES})
     target_include_directories(workbench_app PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(workbench_app PUBLIC tqd2810 Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Charts)
+    add_library(workbench_resources OBJECT ${APP_RESOURCES})
+    target_link_libraries(workbench_resources PRIVATE Qt5::Core)
     include(${CMAKE_CURRENT_LIST_DIR}/translations.cmake)
     # The dry run runs programs on the simulator's controller model; the
     # simulator's directory is added before this file, so the target exists.
     target_link_libraries(workbench_app PRIVATE simcore)
+    target_sources(workbench_app INTERFACE $<TARGET_OBJECTS:workbench_resources>)
+    add_dependencies(workbench_app workbench_resources)
 
     if(EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
         add_executable(tqd2810-workbench ${PROJECT_SOURCE_DIR}/src/main.cpp)

@@ -1,6 +1,7 @@
 # Translation catalogues. The Qt Linguist sources in resources/translations
 # are compiled by lrelease into <build>/lan and embedded, uncompressed, in the
-# resource "translations" under :/lan (registered by languagecatalogue.cpp).
+# resource "translations" under :/lan, one of the workbench's resources
+# (application.cmake).
 # scripts/update-translations.sh refreshes the sources from src/ and forms/.
 if(NOT Qt5LinguistTools_FOUND)
     message(FATAL_ERROR "Qt5 LinguistTools (qttools5-dev) is needed to build the translation catalogues")
@@ -24,4 +25,4 @@ file(CONFIGURE OUTPUT ${TQD_LAN_DIR}/translations.qrc CONTENT [[
 ]])
 qt5_add_resources(TQD_CATALOGUE_RESOURCE ${TQD_LAN_DIR}/translations.qrc OPTIONS --no-compress)
 set_source_files_properties(${TQD_CATALOGUE_RESOURCE} PROPERTIES SKIP_AUTOGEN ON)
-target_sources(workbench_app PRIVATE ${TQD_CATALOGUE_RESOURCE})
+target_sources(workbench_resources PRIVATE ${TQD_CATALOGUE_RESOURCE})

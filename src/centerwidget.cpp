@@ -1,5 +1,6 @@
 #include "centerwidget.h"
 
+#include "closequestion.h"
 #include "devicetreeitem.h"
 #include "tqd2810view.h"
 #include "trace.h"
@@ -8,6 +9,7 @@
 
 namespace {
 const QColor black(0, 0, 0, 255);
+const QColor red(255, 0, 0, 255);
 }
 
 CenterWidget::CenterWidget(QObject *parent)
@@ -93,8 +95,36 @@ void CenterWidget::removeTabFromTabWidget(int index)
     QWidget *view = tabWidget ? tabWidget->widget(index) : nullptr;
     if (!view)
         return;
+    // A controller at work is not left without its controls unasked.
+    auto *deviceView = qobject_cast<TQD2810View *>(view);
+    TQD2810 *viewController = deviceView ? deviceView->attachedController() : nullptr;
+    if (viewController && closequestion::reportsMotion(viewController, deviceView->deviceId, deviceView)) {
+        const QString device = tabWidget->tabText(index);
+        const auto answer = closequestion::ask(tabWidget->window(), {device});
+        if (answer == closequestion::Cancel)
+            return;
+        if (answer == closequestion::StopAndClose) {
+            const auto outcome = closequestion::stopController(viewController, deviceView->deviceId);
+            emit debugMessage(closequestion::stopLine(device, outcome), outcome.ok ? black : red);
+        }
+        index = tabWidget->indexOf(view);
+        if (index < 0)
+            return;
+    }
     tabWidget->removeTab(index);
     delete view;
+}
+
+TQD2810View *CenterWidget::viewOf(int id) const
+{
+    if (!tabWidget)
+        return nullptr;
+    for (int i = 0; i < tabWidget->count(); ++i) {
+        auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i));
+        if (view && view->deviceId == id)
+            return view;
+    }
+    return nullptr;
 }
 
 void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)

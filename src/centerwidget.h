@@ -15,6 +15,7 @@
 
 class QTabWidget;
 class QTreeWidgetItem;
+class TQD2810View;
 
 class CenterWidget : public QObject {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     void setController(TQD2810 *controllerObject);
     // Brings the controller's tab to the front, or opens a new one.
     void openDeviceView(const DEVICE_INFO &info);
+
+    // The open view of controller `id`, or null.
+    TQD2810View *viewOf(int id) const;
 
     // Tab title and view name of a controller: "TQD2810-0".
     static QString deviceLabel(const DEVICE_INFO &info);

@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "centerwidget.h"
+#include "closequestion.h"
 #include "debugmessage.h"
 #include "devicelistdock.h"
 #include "languagecatalogue.h"
@@ -9,10 +10,14 @@
 #include "trace.h"
 #include "ui_mainwindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTextCodec>
@@ -27,7 +32,12 @@ namespace {
 const QString controllerTree = QStringLiteral("Controller");
 const QString deviceModel = QStringLiteral("TQD2810");
 const QColor black(0, 0, 0, 255);
-const QColor red(255, 0, 0);
+const QColor red(255, 0, 0, 255);
+
+QString deviceLabel(int id)
+{
+    return deviceModel + QStringLiteral("-%1").arg(id);
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -54,6 +64,100 @@ MainWindow::MainWindow(QWidget *parent)
 
     deviceList->addTree(controllerTree);
     deviceList->addTopItem(controllerTree, QObject::tr("3Axis-Controller"));
+
+    createStopAllAction();
+}
+
+void MainWindow::createStopAllAction()
+{
+    auto *stopAll = new QAction(this);
+    stopAll->setObjectName(QStringLiteral("actionStopAll"));
+    stopAllAction = stopAll;
+    applyStopAllTexts();
+    // Escape within this window only: a dialog, a popup or an open cell
+    // editor is a window or a key owner of its own and keeps the key.
+    stopAll->setShortcut(QKeySequence(Qt::Key_Escape));
+    stopAll->setShortcutContext(Qt::WindowShortcut);
+    QPixmap mark(16, 16);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.setBrush(QColor(220, 0, 0));
+    painter.drawEllipse(2, 2, 12, 12);
+    painter.end();
+    stopAll->setIcon(QIcon(mark));
+    connect(stopAll, &QAction::triggered, this, &MainWindow::stopAllControllers);
+    ui->menuDevice->addAction(stopAll);
+    ui->mainToolBar->addAction(stopAll);
+    ui->mainToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    if (QWidget *button = ui->mainToolBar->widgetForAction(stopAll)) {
+        button->setObjectName(QStringLiteral("tbStopAll"));
+        button->setStyleSheet(QStringLiteral("QToolButton { color: rgb(255, 255, 255); background-color: "
+                                             "rgb(200, 0, 0); font-weight: bold; padding: 2px 8px; }"));
+    }
+}
+
+void MainWindow::applyStopAllTexts()
+{
+    if (!stopAllAction)
+        return;
+    stopAllAction->setText(QObject::tr("Stop All"));
+    stopAllAction->setToolTip(
+        QObject::tr("Stop every axis, interpolated move and program on every open controller (Esc)"));
+}
+
+void MainWindow::stopAllControllers()
+{
+    const QList<int> ids = TQD2810::deviceIdList();
+    if (ids.isEmpty()) {
+        debugPrint->addTextToStatusDock(QObject::tr("Stop All: no controller is open"), black);
+        return;
+    }
+    for (int id : ids) {
+        const auto outcome = closequestion::stopController(controller, id);
+        debugPrint->addTextToStatusDock(
+            QObject::tr("Stop All: %1").arg(closequestion::stopLine(deviceLabel(id), outcome)),
+            outcome.ok ? black : red);
+    }
+}
+
+bool MainWindow::confirmClosing(const QList<int> &ids)
+{
+    QList<int> moving;
+    QStringList names;
+    for (int id : ids) {
+        if (closequestion::reportsMotion(controller, id, centerWidget->viewOf(id))) {
+            moving << id;
+            names << deviceLabel(id);
+        }
+    }
+    if (moving.isEmpty())
+        return true;
+    const auto answer = closequestion::ask(this, names);
+    if (answer == closequestion::Cancel)
+        return false;
+    if (answer == closequestion::StopAndClose) {
+        for (int id : moving) {
+            const auto outcome = closequestion::stopController(controller, id);
+            debugPrint->addTextToStatusDock(closequestion::stopLine(deviceLabel(id), outcome),
+                                            outcome.ok ? black : red);
+        }
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!confirmClosing(TQD2810::deviceIdList())) {
+        event->ignore();
+        return;
+    }
+    // The connect dialog is a window of its own: left open, it would keep
+    // the program running without its main window.
+    if (connectDevice)
+        connectDevice->close();
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow()
@@ -294,8 +398,11 @@ void MainWindow::slofOfCloseConnectDevice(bool check)
     TRACE() << text;
     const QStringList parts = text.split(QLatin1Char('-'));
     if (parts.size() > 1 && parts.at(0) == deviceModel) {
+        const int id = parts.at(1).toInt(nullptr, 10);
+        if (TQD2810::deviceIdList().contains(id) && !confirmClosing({id}))
+            return;
         TRACE() << "close TQD2810 device";
-        slotOfCloseDevice(DEVICE_TYPE_TQD2810, parts.at(1).toInt(nullptr, 10));
+        slotOfCloseDevice(DEVICE_TYPE_TQD2810, id);
         deviceList->removeCurrentDeviceItem(controllerTree, text);
     }
 }
@@ -361,4 +468,5 @@ void MainWindow::retranslateTexts()
         deviceList->setTreeTexts(controllerTree, QObject::tr("Controller"), QObject::tr("3Axis-Controller"));
     if (statusView)
         statusView->retranslate();
+    applyStopAllTexts();
 }

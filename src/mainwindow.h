@@ -13,6 +13,7 @@
 class CenterWidget;
 class DebugMessage;
 class DeviceListDock;
+class QAction;
 class QDockWidget;
 class QTabWidget;
 class QThread;
@@ -33,6 +34,13 @@ public:
     // The id for the next controller: 0 when none is open, else one more
     // than the largest open id.
     static int nextDeviceId(const QList<DEVICE_INFO> &openDevices);
+
+    // Stop All: ends the program and stops every axis (and with them an
+    // interpolated move) of every open controller; one line per controller.
+    void stopAllControllers();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 public slots:
     void slotOfRefreshDockQaction(bool status);
@@ -65,6 +73,11 @@ private:
     void showOrHideDock(DockIndex index, bool show);
     // The connect steps after the library's open of `device` returned result.
     void finishDeviceConnect(const DEVICE_INFO &device, int result);
+    void createStopAllAction();
+    void applyStopAllTexts();
+    // Of `ids`, the controllers that report motion; asks when there are any.
+    // False when the operator cancels; stops them on "Stop and close".
+    bool confirmClosing(const QList<int> &ids);
 
     Ui::MainWindow *ui;
     QTabWidget *tabWidget = nullptr;
@@ -78,6 +91,7 @@ private:
     DebugMessage *debugPrint = nullptr;
     StatusView *statusView = nullptr;
     ConnectDevice *connectDevice = nullptr;
+    QAction *stopAllAction = nullptr;
     // Controllers being opened on a thread of their own, with their threads.
     // Their ids count as taken.
     QList<DEVICE_INFO> pendingDeviceList;

@@ -15,10 +15,15 @@
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QLabel>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +34,23 @@ using namespace viewvalues;
 
 namespace {
 void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine);
+const QColor red(255, 0, 0, 255);
+// Property holding the text a motion field starts with in the form.
+const char *const formDefaultProperty = "formDefault";
+// Property holding the title label of a field's interpolation column.
+const char *const columnTitleProperty = "columnTitle";
+// What a live field shows while its value is stale.
+const QString staleText = QStringLiteral("\u2013");
+
+// The widgets that send a command to the controller, by object name.
+const char *const commandNames[] = {
+    "pbXF", "pbXR", "pbXStop", "pbXPause", "pbYF", "pbYR", "pbYStop", "pbYPause", "pbZF", "pbZR", "pbZStop",
+    "pbZPause", "pbXAbsRun", "pbXRelRun", "pbXAbsRelStop", "pbXHomeStart", "pbXHomeStop", "pbYAbsRun",
+    "pbYRelRun", "pbYAbsRelStop", "pbYHomeStart", "pbYHomeStop", "pbZAbsRun", "pbZRelRun", "pbZAbsRelStop",
+    "pbZHomeStart", "pbZHomeStop", "pb2LineStart_2", "pb2LinePause", "pb2LineStop_2", "pb3LineStart_2",
+    "pb3LinePause", "pb3LineStop_2", "pb2ArcStart_2", "pb2ArcPause", "pb2ArcStop_2", "cbOut0", "cbOut1", "cbOut2",
+    "cbOut3", "pbUploadPara", "pbDownloadPara", "pbResetPara", "pbStartAutoRun", "pbStopAutoRun", "pbDownloadFile",
+    "pbCloseFile", "pbGetVersionText", "pbUpdate"};
 } // namespace
 
 TQD2810View::TQD2810View(QWidget *parent)
@@ -59,6 +81,108 @@ TQD2810View::TQD2810View(QWidget *parent)
         axisWidgets(axis).forward->installEventFilter(this);
         axisWidgets(axis).reverse->installEventFilter(this);
     }
+    // The whole application losing the focus ends a held jog as well.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            stopHeldJogs();
+    });
+
+    describeFields();
+    for (const char *name : commandNames)
+        if (QWidget *command = findChild<QWidget *>(QLatin1String(name)))
+            commandWidgets.append(command);
+    makeScrollable();
+}
+
+void TQD2810View::makeScrollable()
+{
+    // The form's grid moves, item by item, into a content widget inside a
+    // scroll area; the view keeps its name and its place as the tab's page.
+    auto *formGrid = qobject_cast<QGridLayout *>(layout());
+    if (!formGrid)
+        return;
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("viewContent"));
+    auto *grid = new QGridLayout(content);
+    grid->setContentsMargins(formGrid->contentsMargins());
+    grid->setHorizontalSpacing(formGrid->horizontalSpacing());
+    grid->setVerticalSpacing(formGrid->verticalSpacing());
+    for (int row = 0; row < formGrid->rowCount(); ++row)
+        grid->setRowStretch(row, formGrid->rowStretch(row));
+    for (int column = 0; column < formGrid->columnCount(); ++column)
+        grid->setColumnStretch(column, formGrid->columnStretch(column));
+    while (formGrid->count() > 0) {
+        int row, column, rowSpan, columnSpan;
+        formGrid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem *item = formGrid->takeAt(0);
+        if (QWidget *widget = item->widget()) {
+            grid->addWidget(widget, row, column, rowSpan, columnSpan, item->alignment());
+            delete item;
+        } else if (QLayout *inner = item->layout()) {
+            inner->setParent(nullptr);
+            grid->addLayout(inner, row, column, rowSpan, columnSpan, item->alignment());
+        } else {
+            grid->addItem(item, row, column, rowSpan, columnSpan, item->alignment());
+        }
+    }
+    delete formGrid;
+    ui->gridLayout = grid;
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("viewScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
+    linkLostMark = new QLabel(QObject::tr("Link lost"));
+    linkLostMark->setObjectName(QStringLiteral("lbLinkLost"));
+    linkLostMark->setAlignment(Qt::AlignCenter);
+    linkLostMark->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); "
+                                               "font-weight: bold; padding: 2px;"));
+    linkLostMark->hide();
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(linkLostMark);
+    outer->addWidget(scroll);
+}
+
+void TQD2810View::describeFields()
+{
+    // Each typed field sits right of its label in a grid: the label becomes
+    // its buddy, which names the field in messages.
+    QList<QGridLayout *> grids = ui->jogTab->findChildren<QGridLayout *>();
+    grids += ui->interplyTab->findChildren<QGridLayout *>();
+    for (QGridLayout *grid : qAsConst(grids)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            auto *field = qobject_cast<QLineEdit *>(grid->itemAt(i)->widget());
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            QLayoutItem *left = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+            auto *label = left ? qobject_cast<QLabel *>(left->widget()) : nullptr;
+            if (field && label && !label->buddy())
+                label->setBuddy(field);
+        }
+    }
+    for (QWidget *page : {ui->jogTab, ui->interplyTab})
+        for (QLineEdit *field : page->findChildren<QLineEdit *>())
+            field->setProperty(formDefaultProperty, field->text());
+    // The three interpolation columns share their labels ("Speed:"): their
+    // fields are named with the column's title in front.
+    const std::pair<QGridLayout *, QLabel *> columns[] = {
+        {ui->gridLayout_7, ui->label_31}, {ui->gridLayout_8, ui->label_38}, {ui->gridLayout_9, ui->label_45}};
+    for (const auto &column : columns)
+        for (int i = 0; i < column.first->count(); ++i)
+            if (QWidget *field = column.first->itemAt(i)->widget())
+                field->setProperty(columnTitleProperty, QVariant::fromValue<QObject *>(column.second));
+}
+
+QString TQD2810View::fieldName(const QLineEdit *field) const
+{
+    const auto *title = qobject_cast<QLabel *>(field->property(columnTitleProperty).value<QObject *>());
+    const QString label = fieldmarker::fieldLabel(field);
+    return title ? title->text() + QLatin1Char(' ') + label : label;
 }
 
 TQD2810View::~TQD2810View()
@@ -138,6 +262,15 @@ void TQD2810View::feedCurves(const machine_status &info)
     ++curveSample;
 }
 
+bool TQD2810View::event(QEvent *event)
+{
+    // The window's deactivation reaches every visible widget in it, a view
+    // inside a tab included (a tab page gets no activation change of its own).
+    if (event->type() == QEvent::WindowDeactivate)
+        stopHeldJogs();
+    return QWidget::event(event);
+}
+
 void TQD2810View::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -145,6 +278,9 @@ void TQD2810View::changeEvent(QEvent *event)
         ui->retranslateUi(this);
         applyPageTitles();
         setLineButtonKeys(ui->pbNewLine, ui->pbDelLine);
+        showPauseCaptions();
+        if (linkLostMark)
+            linkLostMark->setText(QObject::tr("Link lost"));
         TRACE() << "language changed";
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         stopHeldJogs();
@@ -195,15 +331,54 @@ void TQD2810View::refreshData()
     if (!controller)
         return;
     machine_status record{};
-    if (controller->Get_Machine_Status(deviceId, &record) > 0)
+    if (controller->Get_Machine_Status(deviceId, &record) > 0) {
+        lastStatus = record;
+        lastStatusAt = QDateTime::currentMSecsSinceEpoch();
         refreshMachineData(record);
-    else
+    } else {
+        setLinkLost(true);
         emit status(objectName(), 0, 0, 0, 0, 0);
+    }
+}
+
+std::optional<machine_status> TQD2810View::recentStatus(qint64 maxAgeMs) const
+{
+    if (!lastStatus || QDateTime::currentMSecsSinceEpoch() - lastStatusAt > maxAgeMs)
+        return std::nullopt;
+    return lastStatus;
+}
+
+void TQD2810View::setLinkLost(bool lost)
+{
+    if (lost == linkLost)
+        return;
+    linkLost = lost;
+    if (lost) {
+        for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed,
+                                ui->leYRealSpeed, ui->leZRealSpeed})
+            live->setText(staleText);
+    }
+    if (linkLostMark)
+        linkLostMark->setVisible(lost);
+    // A held jog button that is disabled is released and sends its stop.
+    // The buttons' own colours do not change when disabled, so they are
+    // faded as well.
+    for (QWidget *command : commandWidgets) {
+        command->setEnabled(!lost);
+        if (lost) {
+            auto *fade = new QGraphicsOpacityEffect(command);
+            fade->setOpacity(0.35);
+            command->setGraphicsEffect(fade);
+        } else {
+            command->setGraphicsEffect(nullptr);
+        }
+    }
 }
 
 void TQD2810View::refreshMachineData(machine_status info)
 {
     lastReported = info;
+    setLinkLost(false);
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -225,12 +400,24 @@ void TQD2810View::refreshMachineData(machine_status info)
     for (int axis = AxisX; axis <= AxisZ; ++axis)
         negativeLimits[axis]->setChecked(bitSet(info.limit_n_status, axis));
 
-    for (int axis = AxisX; axis <= AxisZ; ++axis)
-        axisWidgets(axis).pause->setText(axisPaused(info.axis_status[axis]) ? QObject::tr("Resume")
-                                                                             : QObject::tr("Pause"));
+    xPaused = axisPaused(info.axis_status[AxisX]) ? 1 : 0;
+    yPaused = axisPaused(info.axis_status[AxisY]) ? 1 : 0;
+    zPaused = axisPaused(info.axis_status[AxisZ]) ? 1 : 0;
+    if (motionEnded(info))
+        line2Paused = line3Paused = arc2Paused = 0;
+    showPauseCaptions();
 
     emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
                 info.axis_status[AxisZ]);
+}
+
+void TQD2810View::showPauseCaptions()
+{
+    const std::pair<QPushButton *, int> buttons[] = {{ui->pbXPause, xPaused},         {ui->pbYPause, yPaused},
+                                                     {ui->pbZPause, zPaused},         {ui->pb2LinePause, line2Paused},
+                                                     {ui->pb3LinePause, line3Paused}, {ui->pb2ArcPause, arc2Paused}};
+    for (const auto &button : buttons)
+        button.first->setText(button.second ? QObject::tr("Resume") : QObject::tr("Pause"));
 }
 
 void TQD2810View::showPrograms(const QStringList &names)
@@ -251,14 +438,39 @@ void TQD2810View::showPrograms(const QStringList &names)
 
 // ---------------------------------------------------------------- single-axis motion
 
+bool TQD2810View::acceptField(QLineEdit *field, bool accepted)
+{
+    fieldmarker::setInvalid(field, !accepted);
+    if (!accepted)
+        emit debugMessage(fieldmarker::message(fieldName(field), field->text()), red);
+    return accepted;
+}
+
+bool TQD2810View::readFields(std::initializer_list<std::pair<QLineEdit *, float *>> fields)
+{
+    bool all = true;
+    for (const auto &field : fields) {
+        const QString formDefault = field.first->property(formDefaultProperty).toString();
+        const FieldReading reading = readField(field.first->text(), formDefault);
+        if (reading.restoreDefault)
+            field.first->setText(formDefault);
+        if (reading.value)
+            *field.second = *reading.value;
+        all = acceptField(field.first, reading.value.has_value()) && all;
+    }
+    return all;
+}
+
 void TQD2810View::startJog(int axis, float distance)
 {
     if (!controller)
         return;
     const AxisWidgets w = axisWidgets(axis);
+    float speed, acc, dec;
+    if (!readFields({{w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
+        return;
     jogHeld[axis] = true;
-    controller->Jog_Single_Axis(deviceId, axis, distance, fieldFloat(w.targetSpeed->text()),
-                                fieldFloat(w.targetAcc->text()), fieldFloat(w.targetDec->text()), RelativeMove);
+    controller->Jog_Single_Axis(deviceId, axis, distance, speed, acc, dec, RelativeMove);
 }
 
 void TQD2810View::moveAxis(int axis, int mode)
@@ -266,8 +478,9 @@ void TQD2810View::moveAxis(int axis, int mode)
     if (!controller)
         return;
     const AxisWidgets w = axisWidgets(axis);
-    controller->Jog_Single_Axis(deviceId, axis, fieldFloat(w.targetPos->text()), fieldFloat(w.targetSpeed->text()),
-                                fieldFloat(w.targetAcc->text()), fieldFloat(w.targetDec->text()), mode);
+    float position, speed, acc, dec;
+    if (readFields({{w.targetPos, &position}, {w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
+        controller->Jog_Single_Axis(deviceId, axis, position, speed, acc, dec, mode);
 }
 
 void TQD2810View::homeAxis(int axis)
@@ -275,8 +488,15 @@ void TQD2810View::homeAxis(int axis)
     if (!controller)
         return;
     const AxisWidgets w = axisWidgets(axis);
-    controller->Home_Single_Axis(deviceId, axis, fieldFloat(w.homeSpeed->text()), fieldFloat(w.homeAcc->text()),
-                                 fieldFloat(w.homeFall->text()), homeDirection(w.homeDir->text()));
+    float speed, acc, fall;
+    bool ok = readFields({{w.homeSpeed, &speed}, {w.homeAcc, &acc}, {w.homeFall, &fall}});
+    const QString dirDefault = w.homeDir->property(formDefaultProperty).toString();
+    if (w.homeDir->text().trimmed().isEmpty())
+        w.homeDir->setText(dirDefault);
+    const std::optional<int> direction = strictHomeDirection(w.homeDir->text(), dirDefault);
+    ok = acceptField(w.homeDir, direction.has_value()) && ok;
+    if (ok)
+        controller->Home_Single_Axis(deviceId, axis, speed, acc, fall, *direction);
 }
 
 void TQD2810View::stopAxis(int axis)
@@ -297,15 +517,16 @@ void TQD2810View::stopHeldJogs()
     }
 }
 
-void TQD2810View::toggleAxisPause(int axis, int &paused)
+void TQD2810View::axisPauseClicked(int axis, int paused)
 {
+    // The caption follows the reported paused bit; the click sends what it
+    // reads and the next status shows the outcome.
     if (!controller)
         return;
-    if (paused == 0)
-        controller->Pause_Run(deviceId, axis);
-    else
+    if (paused)
         controller->Resume_Run(deviceId, axis);
-    paused = paused == 0 ? 1 : 0;
+    else
+        controller->Pause_Run(deviceId, axis);
 }
 
 void TQD2810View::on_pbXF_pressed() { startJog(AxisX, +JogDistance); }
@@ -324,9 +545,9 @@ void TQD2810View::on_pbZR_released() { stopAxis(AxisZ); }
 void TQD2810View::on_pbXStop_clicked() { stopAxis(AxisX); }
 void TQD2810View::on_pbYStop_clicked() { stopAxis(AxisY); }
 void TQD2810View::on_pbZStop_clicked() { stopAxis(AxisZ); }
-void TQD2810View::on_pbXPause_clicked() { toggleAxisPause(AxisX, xPaused); }
-void TQD2810View::on_pbYPause_clicked() { toggleAxisPause(AxisY, yPaused); }
-void TQD2810View::on_pbZPause_clicked() { toggleAxisPause(AxisZ, zPaused); }
+void TQD2810View::on_pbXPause_clicked() { axisPauseClicked(AxisX, xPaused); }
+void TQD2810View::on_pbYPause_clicked() { axisPauseClicked(AxisY, yPaused); }
+void TQD2810View::on_pbZPause_clicked() { axisPauseClicked(AxisZ, zPaused); }
 
 void TQD2810View::on_pbXAbsRun_clicked() { moveAxis(AxisX, AbsoluteMove); }
 void TQD2810View::on_pbXRelRun_clicked() { moveAxis(AxisX, RelativeMove); }
@@ -349,46 +570,42 @@ void TQD2810View::on_pbZHomeStop_clicked() { stopAxis(AxisZ); }
 
 void TQD2810View::on_pb2LineStart_2_clicked()
 {
-    const float end1 = fieldFloat(ui->leX2LineTargetPos_2->text());
-    const float end2 = fieldFloat(ui->leY2LineTargetPos_2->text());
-    const float speed = fieldFloat(ui->le2LineTargetSpeed_2->text());
-    const float acc = fieldFloat(ui->le2LineTargetAcc_2->text());
-    const float dec = fieldFloat(ui->le2LineTargetDec_2->text());
     const auto mask = axisMask(ui->cbX2Line_2->isChecked(), ui->cbY2Line_2->isChecked(), ui->cbZ2Line_2->isChecked());
     if (!mask) {
         TRACE() << "two-axis line needs two axes";
         return;
     }
-    if (controller)
+    float end1, end2, speed, acc, dec;
+    if (controller
+        && readFields({{ui->leX2LineTargetPos_2, &end1}, {ui->leY2LineTargetPos_2, &end2},
+                       {ui->le2LineTargetSpeed_2, &speed}, {ui->le2LineTargetAcc_2, &acc},
+                       {ui->le2LineTargetDec_2, &dec}}))
         controller->Line_2Axis(deviceId, *mask, end1, end2, speed, acc, dec);
 }
 
 void TQD2810View::on_pb3LineStart_2_clicked()
 {
-    if (!controller)
-        return;
-    controller->Line_3Axis(deviceId, 0, fieldFloat(ui->leX3LineTargetPos_2->text()),
-                           fieldFloat(ui->leY3LineTargetPos_2->text()), fieldFloat(ui->leZ3LineTargetPos_2->text()),
-                           fieldFloat(ui->le3LineTargetSpeed_2->text()), fieldFloat(ui->le3LineTargetAcc_2->text()),
-                           fieldFloat(ui->le3LineTargetDec_2->text()));
+    float x, y, z, speed, acc, dec;
+    if (controller
+        && readFields({{ui->leX3LineTargetPos_2, &x}, {ui->leY3LineTargetPos_2, &y}, {ui->leZ3LineTargetPos_2, &z},
+                       {ui->le3LineTargetSpeed_2, &speed}, {ui->le3LineTargetAcc_2, &acc},
+                       {ui->le3LineTargetDec_2, &dec}}))
+        controller->Line_3Axis(deviceId, 0, x, y, z, speed, acc, dec);
 }
 
 void TQD2810View::on_pb2ArcStart_2_clicked()
 {
-    const float end1 = fieldFloat(ui->leX2ArcTargetPos_2->text());
-    const float end2 = fieldFloat(ui->leY2ArcTargetPos_2->text());
-    const float centre1 = fieldFloat(ui->le2ArcTargetCenterX_2->text());
-    const float centre2 = fieldFloat(ui->le2ArcTargetCenterY_2->text());
-    const float radius = fieldFloat(ui->le2ArcTargetRadius_2->text());
-    const float speed = fieldFloat(ui->le2ArcTargetSpeed_2->text());
-    const float acc = fieldFloat(ui->le2ArcTargetAcc_2->text());
-    const float dec = fieldFloat(ui->le2ArcTargetDec_2->text());
     const auto mask = axisMask(ui->cbX2Arc_2->isChecked(), ui->cbY2Arc_2->isChecked(), ui->cbZ2Arc_2->isChecked());
     if (!mask) {
         TRACE() << "arc needs two axes";
         return;
     }
-    if (controller)
+    float end1, end2, centre1, centre2, radius, speed, acc, dec;
+    if (controller
+        && readFields({{ui->leX2ArcTargetPos_2, &end1}, {ui->leY2ArcTargetPos_2, &end2},
+                       {ui->le2ArcTargetCenterX_2, &centre1}, {ui->le2ArcTargetCenterY_2, &centre2},
+                       {ui->le2ArcTargetRadius_2, &radius}, {ui->le2ArcTargetSpeed_2, &speed},
+                       {ui->le2ArcTargetAcc_2, &acc}, {ui->le2ArcTargetDec_2, &dec}}))
         controller->Arc_2Axis(deviceId, *mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
                               arcDirection(ui->cb2ArcDir->isChecked()));
 }
@@ -398,24 +615,22 @@ void TQD2810View::on_pb2LineStop_2_clicked() { stopAxis(AxisX); }
 void TQD2810View::on_pb3LineStop_2_clicked() { stopAxis(AxisX); }
 void TQD2810View::on_pb2ArcStop_2_clicked() { stopAxis(AxisX); }
 
-void TQD2810View::toggleInterpolationPause(QPushButton *button, int &paused)
+void TQD2810View::interpolationPauseClicked(int &paused)
 {
+    // The caption changes only when the controller accepts; the end of the
+    // move (a stop included) puts "Pause" back.
     if (!controller)
         return;
-    if (paused == 0) {
-        controller->Pause_Run(deviceId, InterpolationAxis);
-        button->setText(QObject::tr("Resume"));
-        paused = 1;
-    } else {
-        controller->Resume_Run(deviceId, InterpolationAxis);
-        button->setText(QObject::tr("Pause"));
-        paused = 0;
-    }
+    const int result = paused ? controller->Resume_Run(deviceId, InterpolationAxis)
+                              : controller->Pause_Run(deviceId, InterpolationAxis);
+    if (result == 0)
+        paused = paused ? 0 : 1;
+    showPauseCaptions();
 }
 
-void TQD2810View::on_pb2LinePause_clicked() { toggleInterpolationPause(ui->pb2LinePause, line2Paused); }
-void TQD2810View::on_pb3LinePause_clicked() { toggleInterpolationPause(ui->pb3LinePause, line3Paused); }
-void TQD2810View::on_pb2ArcPause_clicked() { toggleInterpolationPause(ui->pb2ArcPause, arc2Paused); }
+void TQD2810View::on_pb2LinePause_clicked() { interpolationPauseClicked(line2Paused); }
+void TQD2810View::on_pb3LinePause_clicked() { interpolationPauseClicked(line3Paused); }
+void TQD2810View::on_pb2ArcPause_clicked() { interpolationPauseClicked(arc2Paused); }
 
 // ---------------------------------------------------------------- outputs
 

@@ -16,12 +16,15 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class DryRunWindow;
 class MyTableWidget;
 class NewFile;
 struct DryRunStart;
+class QLabel;
 class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
@@ -45,6 +48,10 @@ public:
     void setDevice(int id, TQD2810 *controller);
     // The controller object the view borrows; null until attached.
     TQD2810 *attachedController() const { return controller; }
+    // The latest status record a poll obtained, if it is at most maxAgeMs old.
+    std::optional<machine_status> recentStatus(qint64 maxAgeMs) const;
+    // True while the view's polls fail.
+    bool isLinkLost() const { return linkLost; }
 
     // Realtime curves: the speed and position charts of the curve page, fed
     // by every successful status refresh.
@@ -109,6 +116,7 @@ public:
     double dryRunTimeLimit = 3600.0;
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -216,13 +224,30 @@ private:
     void applyPageTitles();
     void feedCurves(const machine_status &info);
     void showPrograms(const QStringList &names);
+    // Puts the form into a scroll area, under the link-lost mark.
+    void makeScrollable();
+    // Names every typed field after the label beside it and remembers the
+    // form's default text of the motion fields.
+    void describeFields();
+    // Link lost: live fields stale, the mark shown, controller commands off.
+    void setLinkLost(bool lost);
+    void showPauseCaptions();
+
+    // Reads the fields one command needs. A field that holds no number is
+    // marked and reported and the command must not be sent (false); a field
+    // that holds one is unmarked.
+    bool readFields(std::initializer_list<std::pair<QLineEdit *, float *>> fields);
+    bool acceptField(QLineEdit *field, bool accepted);
+    // How messages name a typed field: its label, after its column's title
+    // on the "Interply" page.
+    QString fieldName(const QLineEdit *field) const;
 
     void startJog(int axis, float distance);
     void moveAxis(int axis, int mode);
     void homeAxis(int axis);
     void stopAxis(int axis);
-    void toggleAxisPause(int axis, int &paused);
-    void toggleInterpolationPause(QPushButton *button, int &paused);
+    void axisPauseClicked(int axis, int paused);
+    void interpolationPauseClicked(int &paused);
     void setOutput(int output, bool on);
     // Stops every axis whose jog button is still held: the release that
     // would stop it may never arrive.
@@ -242,6 +267,10 @@ private:
     QTimer *refreshTimer = nullptr;
     TQD2810 *controller = nullptr;
 
+    // What the six pause buttons read: 1 "Resume", 0 "Pause". The axis
+    // buttons follow the paused bit of the latest status; an interpolation
+    // button reads "Resume" from its accepted pause until the move resumes
+    // or ends. Each click sends what its button reads.
     int xPaused = 0;
     int yPaused = 0;
     int zPaused = 0;
@@ -262,6 +291,13 @@ private:
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;
+
+    QLabel *linkLostMark = nullptr;
+    // Buttons and boxes that send a command to the controller.
+    QList<QWidget *> commandWidgets;
+    bool linkLost = false;
+    std::optional<machine_status> lastStatus;
+    qint64 lastStatusAt = 0; // ms since the epoch
 };
 
 #endif

@@ -50,6 +50,27 @@ std::optional<qint64> strictInt(const QString &text, qint64 min, qint64 max)
     return value;
 }
 
+FieldReading readField(const QString &text, const QString &formDefault)
+{
+    FieldReading reading;
+    if (text.trimmed().isEmpty() && !formDefault.isEmpty()) {
+        reading.value = strictFloat(formDefault);
+        reading.restoreDefault = true;
+        return reading;
+    }
+    reading.value = strictFloat(text);
+    return reading;
+}
+
+std::optional<int> strictHomeDirection(const QString &text, const QString &formDefault)
+{
+    const QString typed = text.trimmed().isEmpty() ? formDefault : text;
+    const auto direction = strictInt(typed, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+    if (!direction)
+        return std::nullopt;
+    return *direction == 1 || *direction == 2 ? int(*direction) : 1;
+}
+
 int fieldInt(const QString &text)
 {
     return text.toInt(nullptr, 10);
@@ -112,6 +133,24 @@ bool bitSet(uint32_t word, int bit)
 bool axisPaused(int32_t axisStatus)
 {
     return axisStatus & TQD_AXIS_PAUSED;
+}
+
+bool reportsMotion(const machine_status &info)
+{
+    if (info.machine_run_status & TQD_RUN_AUTO)
+        return true;
+    for (int32_t word : info.axis_status)
+        if (word & TQD_AXIS_RUNNING)
+            return true;
+    return false;
+}
+
+bool motionEnded(const machine_status &info)
+{
+    for (int32_t word : info.axis_status)
+        if (word & (TQD_AXIS_RUNNING | TQD_AXIS_PAUSED))
+            return false;
+    return true;
 }
 
 } // namespace viewvalues

@@ -33,6 +33,17 @@ std::optional<float> strictFloat(const QString &text);
 // A base-10 integer (optional sign, surrounding blanks allowed) within
 // [min, max]; none for anything else.
 std::optional<qint64> strictInt(const QString &text, qint64 min, qint64 max);
+// What a motion command takes from one typed field.
+struct FieldReading {
+    std::optional<float> value; // none: the field holds no number
+    bool restoreDefault = false; // the field was empty and gets its default back
+};
+// A "C" number is taken as typed; an empty field that has a form default
+// (formDefault not empty) takes that default; anything else gives none.
+FieldReading readField(const QString &text, const QString &formDefault);
+// Homing direction of a typed field: 1 or 2 as typed, any other integer 1;
+// none for text that is not an integer. An empty field takes formDefault.
+std::optional<int> strictHomeDirection(const QString &text, const QString &formDefault);
 // A typed field as a base-10 int; anything that is not a number gives 0.
 int fieldInt(const QString &text);
 // Homing direction: 1 or 2 as typed, anything else 1.
@@ -53,6 +64,10 @@ QStringList programNames(const machine_status &info);
 bool inputActive(uint32_t inputStatus, int input);
 bool bitSet(uint32_t word, int bit);
 bool axisPaused(int32_t axisStatus);
+// A controller that reports a moving axis or a running program.
+bool reportsMotion(const machine_status &info);
+// No axis moves or holds a paused move: an interpolated move has ended.
+bool motionEnded(const machine_status &info);
 
 } // namespace viewvalues
 

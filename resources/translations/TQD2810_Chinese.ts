@@ -737,46 +737,6 @@
         <translation>无</translation>
     </message>
     <message>
-        <source>File Not Save, Save And Compile</source>
-        <translation>文件未保存，请保存后再编译</translation>
-    </message>
-    <message>
-        <source>Compile Fail, File Path：%1, %2</source>
-        <translation>编译失败，文件路径：%1，%2</translation>
-    </message>
-    <message>
-        <source>Compile Success, Please Download</source>
-        <translation>编译成功，请下载</translation>
-    </message>
-    <message>
-        <source>No File Choose, Can&apos;t Download</source>
-        <translation>未选择文件，无法下载</translation>
-    </message>
-    <message>
-        <source>File Didn&apos;t Compile, Can&apos;t Download</source>
-        <translation>文件未编译，无法下载</translation>
-    </message>
-    <message>
-        <source>Download Fail, Err Code：%1</source>
-        <translation>下载失败，错误码：%1</translation>
-    </message>
-    <message>
-        <source>Download Success</source>
-        <translation>下载成功</translation>
-    </message>
-    <message>
-        <source>Start Fail, Err Code：%1</source>
-        <translation>启动失败，错误码：%1</translation>
-    </message>
-    <message>
-        <source>Stop Fail, Err Code：%1</source>
-        <translation>停止失败，错误码：%1</translation>
-    </message>
-    <message>
-        <source>Delete Fail, Err Code：%1</source>
-        <translation>删除失败，错误码：%1</translation>
-    </message>
-    <message>
         <source>the controller&apos;s last reported positions and inputs</source>
         <translation>控制器最近上报的位置和输入</translation>
     </message>
@@ -799,6 +759,50 @@
     <message>
         <source>%1, %2</source>
         <translation>%1，%2</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>%1 reports a moving axis or a running program.</source>
+        <translation>%1 报告有轴在运动或程序在运行。</translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation>停止并关闭</translation>
+    </message>
+    <message>
+        <source>Close and leave running</source>
+        <translation>关闭但保持运行</translation>
+    </message>
+    <message>
+        <source>%1: axes, interpolated move and program stopped</source>
+        <translation>%1：轴、插补运动和程序已停止</translation>
+    </message>
+    <message>
+        <source>%1: stop failed, %2 returned %3</source>
+        <translation>%1：停止失败，%2 返回 %3</translation>
+    </message>
+    <message>
+        <source>Stop All</source>
+        <translation>全部停止</translation>
+    </message>
+    <message>
+        <source>Stop every axis, interpolated move and program on every open controller (Esc)</source>
+        <translation>停止所有已打开控制卡的全部轴、插补运动和程序（Esc）</translation>
+    </message>
+    <message>
+        <source>Stop All: no controller is open</source>
+        <translation>全部停止：没有打开的控制卡</translation>
+    </message>
+    <message>
+        <source>Stop All: %1</source>
+        <translation>全部停止：%1</translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation>连接丢失</translation>
     </message>
     <message>
         <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
@@ -830,12 +834,6 @@
     <message>
         <source>X+</source>
         <translation>X+</translation>
-    </message>
-    <message>
-        <source>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</source>
-        <translation>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</translation>
     </message>
     <message>
         <source>X-</source>
@@ -1350,6 +1348,12 @@ background-color:rgb(243, 255, 160);</translation>
     <message>
         <source>Dry Run</source>
         <translation>试运行</translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</source>
+        <translation>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</translation>
     </message>
 </context>
 </TS>

@@ -761,6 +761,50 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 reports a moving axis or a running program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop and close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close and leave running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: axes, interpolated move and program stopped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: stop failed, %2 returned %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop every axis, interpolated move and program on every open controller (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All: no controller is open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop All: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
         <translation type="unfinished"></translation>
     </message>
@@ -789,11 +833,6 @@
     </message>
     <message>
         <source>X+</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>color:rgb(0, 0, 0);
-background-color:rgba(179, 231, 133);</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1305,6 +1344,11 @@ background-color:rgb(243, 255, 160);</source>
     </message>
     <message>
         <source>Dry Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>color:rgb(0, 0, 0);
+background-color:rgb(179, 231, 133);</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

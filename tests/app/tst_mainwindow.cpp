@@ -79,7 +79,9 @@ void TestMainWindow::windowFrame()
     MainWindow window;
     QCOMPARE(window.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Harwick VelMor-Controller"));
-    QVERIFY(!window.windowIcon().isNull());
+    // The icon's image itself, not only an icon made from its name.
+    QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+    QVERIFY(!QPixmap(QStringLiteral(":/icon/velmor_icon.png")).isNull());
     QVERIFY(QApplication::windowIcon().cacheKey() != window.windowIcon().cacheKey());
     QCOMPARE(window.size(), QSize(963, 630));
     QVERIFY(window.isDockNestingEnabled());
@@ -88,7 +90,9 @@ void TestMainWindow::windowFrame()
     auto *toolBar = window.findChild<QToolBar *>(QStringLiteral("mainToolBar"));
     QVERIFY(toolBar);
     QCOMPARE(window.toolBarArea(toolBar), Qt::TopToolBarArea);
-    QVERIFY(toolBar->actions().isEmpty());
+    // Stop All is the tool bar's only action.
+    QCOMPARE(toolBar->actions().size(), 1);
+    QCOMPARE(toolBar->actions().first()->objectName(), QStringLiteral("actionStopAll"));
     QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
     QVERIFY(window.statusBar()->currentMessage().isEmpty());
     QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
@@ -131,6 +135,7 @@ void TestMainWindow::menuActions_data()
     QTest::addColumn<bool>("checkable");
     QTest::newRow("Connect") << "menuDevice" << "actionOpenDevice" << "Connect" << "Shift+C" << false;
     QTest::newRow("CloseConnect") << "menuDevice" << "actionCloseDevice" << "CloseConnect" << "Shift+X" << false;
+    QTest::newRow("Stop All") << "menuDevice" << "actionStopAll" << "Stop All" << "Esc" << false;
     QTest::newRow("DeviceList") << "actionWindows" << "actionDeviceList" << "DeviceList" << "" << true;
     QTest::newRow("Print") << "actionWindows" << "actionDebugPrint" << "Print" << "" << true;
     QTest::newRow("Status") << "actionWindows" << "actionStatusView" << "Status" << "" << true;

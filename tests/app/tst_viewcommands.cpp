@@ -1,6 +1,8 @@
 // What the operation view's buttons and boxes send to the controller,
 // checked exactly in the simulator's request log.
+#include "fieldmarker.h"
 #include "viewfixture.h"
+#include "viewvalues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,15 +66,18 @@ private slots:
     void clicksSend();
     void homingDirection_data();
     void homingDirection();
-    void axisPauseToggles();
-    void interpolationPauseToggles();
-    void pauseTogglesBelongToTheirView();
-    void failedCommandsChangeNothing();
+    void invalidFieldsSendNothing_data();
+    void invalidFieldsSendNothing();
+    void cNumbersInAnyLocale();
+    void pauseClicks_data();
+    void pauseClicks();
+    void refusedPauseKeepsCaption();
     void commandsCarryTheViewsId();
 
     void jogStopsWhenViewHidden();
     void jogStopsWhenTabSwitched();
     void jogStopsWhenWindowDeactivated();
+    void jogStopsWhenWindowOfTabDeactivated();
     void jogStopsWhenPopupTakesMouse();
     void jogStopsWhenMouseLeavesButton();
     void jogStopsWhenViewDestroyed();
@@ -110,9 +115,6 @@ void TestViewCommands::jogPressAndRelease_data()
     QTest::newRow("Y- defaults") << "pbYR" << QStringList()
                                  << Lines{"jog axis=1 position=-99999 speed=20 acc=200 dec=200 mode=1",
                                           "stop axis=1 mode=1"};
-    QTest::newRow("Z+ speed not a number") << "pbZF" << QStringList{"leZTargetSpeed=fast"}
-                                           << Lines{"jog axis=2 position=99999 speed=0 acc=200 dec=200 mode=1",
-                                                    "stop axis=2 mode=1"};
     QTest::newRow("Z- defaults") << "pbZR" << QStringList()
                                  << Lines{"jog axis=2 position=-99999 speed=20 acc=200 dec=200 mode=1",
                                           "stop axis=2 mode=1"};
@@ -146,20 +148,29 @@ void TestViewCommands::clicksSend_data()
     QTest::newRow("Z Rel typed")
         << QStringList{"leZTargetPos=-12.5", "leZTargetSpeed=7.25", "leZTargetAcc=1e3", "leZTargetDec= 40 "}
         << QStringList{"pbZRelRun"} << Lines{"jog axis=2 position=-12.5 speed=7.25 acc=1000 dec=40 mode=1"};
-    QTest::newRow("speed letters") << QStringList{"leXTargetSpeed=abc"} << QStringList{"pbXAbsRun"}
-                                   << Lines{"jog axis=0 position=0 speed=0 acc=200 dec=200 mode=2"};
+    // A field that holds no number stops its command; an emptied field
+    // takes the form's default.
+    QTest::newRow("speed letters") << QStringList{"leXTargetSpeed=abc"} << QStringList{"pbXAbsRun"} << Lines();
     QTest::newRow("speed empty") << QStringList{"leXTargetSpeed="} << QStringList{"pbXRelRun"}
-                                 << Lines{"jog axis=0 position=0 speed=0 acc=200 dec=200 mode=1"};
+                                 << Lines{"jog axis=0 position=0 speed=20 acc=200 dec=200 mode=1"};
+    QTest::newRow("every field empty") << QStringList{"leYTargetPos=", "leYTargetSpeed= ", "leYTargetAcc=",
+                                                      "leYTargetDec="}
+                                       << QStringList{"pbYAbsRun"}
+                                       << Lines{"jog axis=1 position=0 speed=20 acc=200 dec=200 mode=2"};
     QTest::newRow("speed nan, position beyond float range")
         << QStringList{"leYTargetSpeed=nan", "leYTargetPos=1e39", "leYTargetAcc=inf"} << QStringList{"pbYAbsRun"}
-        << Lines{"jog axis=1 position=0 speed=0 acc=0 dec=200 mode=2"};
+        << Lines();
     QTest::newRow("X home defaults") << QStringList() << QStringList{"pbXHomeStart"}
                                      << Lines{"home axis=0 speed=50 acc=200 fall=5 direction=1"};
     QTest::newRow("Z home typed")
         << QStringList{"leZHomeSpeed=80", "leZHomeAccDec=900", "leZHomeFall=2.5", "leZHomeDir=2"}
         << QStringList{"pbZHomeStart"} << Lines{"home axis=2 speed=80 acc=900 fall=2.5 direction=2"};
     QTest::newRow("Y home fall letters") << QStringList{"leYHomeFall=far"} << QStringList{"pbYHomeStart"}
-                                         << Lines{"home axis=1 speed=50 acc=200 fall=0 direction=1"};
+                                         << Lines();
+    QTest::newRow("X home fields empty") << QStringList{"leXHomeSpeed=", "leXHomeAccDec=", "leXHomeFall=",
+                                                        "leXHomeDir="}
+                                         << QStringList{"pbXHomeStart"}
+                                         << Lines{"home axis=0 speed=50 acc=200 fall=5 direction=1"};
 
     // Every stop button of an axis sends that axis's stop.
     for (int axis = 0; axis < 3; ++axis) {
@@ -197,8 +208,11 @@ void TestViewCommands::clicksSend_data()
     QTest::newRow("3line typed, boxes of the others checked")
         << QStringList{"leX3LineTargetPos_2=1", "leY3LineTargetPos_2=2", "leZ3LineTargetPos_2=3",
                        "le3LineTargetSpeed_2=4", "le3LineTargetAcc_2=5", "le3LineTargetDec_2=x"}
-        << QStringList{"cbX2Line_2", "cbY2Arc_2", "pb3LineStart_2"}
-        << Lines{"line3 mask=0 x=1 y=2 z=3 speed=4 acc=5 dec=0"};
+        << QStringList{"cbX2Line_2", "cbY2Arc_2", "pb3LineStart_2"} << Lines();
+    QTest::newRow("3line typed")
+        << QStringList{"leX3LineTargetPos_2=1", "leY3LineTargetPos_2=2", "leZ3LineTargetPos_2=3",
+                       "le3LineTargetSpeed_2=4", "le3LineTargetAcc_2=5", "le3LineTargetDec_2=6"}
+        << QStringList{"pb3LineStart_2"} << Lines{"line3 mask=0 x=1 y=2 z=3 speed=4 acc=5 dec=6"};
 
     // Arc: mask, the X and Y fields as first and second end, direction.
     QTest::newRow("arc X Y defaults") << QStringList() << QStringList{"cbX2Arc_2", "cbY2Arc_2", "pb2ArcStart_2"}
@@ -259,8 +273,9 @@ void TestViewCommands::homingDirection_data()
     QTest::newRow("0") << "0" << 1;
     QTest::newRow("3") << "3" << 1;
     QTest::newRow("-1") << "-1" << 1;
-    QTest::newRow("letters") << "left" << 1;
-    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("empty takes the default") << "" << 1;
+    QTest::newRow("letters: nothing sent") << "left" << 0;
+    QTest::newRow("fraction: nothing sent") << "2.0" << 0;
 }
 
 void TestViewCommands::homingDirection()
@@ -268,102 +283,167 @@ void TestViewCommands::homingDirection()
     QFETCH(QString, field);
     QFETCH(int, direction);
     f->edit("leYHomeDir")->setText(field);
-    QCOMPARE(f->requestsDuring([&] { f->button("pbYHomeStart")->click(); }),
-             Lines{"home axis=1 speed=50 acc=200 fall=5 direction=" + QByteArray::number(direction)});
+    const Lines expected =
+        direction ? Lines{"home axis=1 speed=50 acc=200 fall=5 direction=" + QByteArray::number(direction)} : Lines();
+    QCOMPARE(f->requestsDuring([&] { f->button("pbYHomeStart")->click(); }), expected);
 }
 
-void TestViewCommands::axisPauseToggles()
+void TestViewCommands::invalidFieldsSendNothing_data()
 {
-    QPushButton *x = f->button("pbXPause");
-    QPushButton *y = f->button("pbYPause");
-    QPushButton *z = f->button("pbZPause");
-    const Lines sent = f->requestsDuring([&] {
-        y->click();
-        QCOMPARE(y->text(), QString("Pause")); // the click itself leaves the caption
-        x->click();
-        y->click();
-        QCOMPARE(y->text(), QString("Pause"));
-        f->button("pb2LinePause")->click();
-        x->click();
-        z->click();
-        x->click();
-    });
-    QCOMPARE(sent, (Lines{"pause axis=1", "pause axis=0", "resume axis=1", "pause axis=7", "resume axis=0",
-                          "pause axis=2", "pause axis=0"}));
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("steps"); // boxes to check, then the command ("press:" a jog)
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("number"); // a correct text, which then sends
+    QTest::newRow("decimal comma in a target") << "leXTargetPos" << "1,5" << QStringList{"pbXAbsRun"}
+                                               << "X Tar Pos" << "1.5";
+    QTest::newRow("word as jog speed") << "leZTargetSpeed" << "fast" << QStringList{"press:pbZF"} << "Z Tar Speed"
+                                       << "30";
+    QTest::newRow("nan in a line") << "le2LineTargetSpeed_2" << "nan"
+                                   << QStringList{"check:cbX2Line_2", "check:cbY2Line_2", "pb2LineStart_2"}
+                                   << "2Line Inter Speed" << "5";
+    QTest::newRow("beyond float range in an arc") << "le2ArcTargetRadius_2" << "1e39"
+                                                  << QStringList{"check:cbX2Arc_2", "check:cbY2Arc_2", "pb2ArcStart_2"}
+                                                  << "2Arc Inter Radius" << "1e3";
+    QTest::newRow("inf in a 3-axis line") << "leZ3LineTargetPos_2" << "-inf" << QStringList{"pb3LineStart_2"}
+                                          << "3Line Inter Z Tar Pos" << "-2";
+    QTest::newRow("letters in homing fall") << "leYHomeFall" << "far" << QStringList{"pbYHomeStart"}
+                                            << "Y Home Fall" << "2.5";
+    QTest::newRow("letters in homing direction") << "leZHomeDir" << "up" << QStringList{"pbZHomeStart"}
+                                                 << "Z Home Dir" << "2";
 }
 
-void TestViewCommands::interpolationPauseToggles()
+void TestViewCommands::invalidFieldsSendNothing()
 {
-    QPushButton *line2 = f->button("pb2LinePause");
-    QPushButton *line3 = f->button("pb3LinePause");
-    QPushButton *arc = f->button("pb2ArcPause");
-    const Lines sent = f->requestsDuring([&] {
-        line2->click();
-        QCOMPARE(line2->text(), QString("Resume"));
-        line3->click();
-        QCOMPARE(line3->text(), QString("Resume"));
-        QCOMPARE(arc->text(), QString("Pause"));
-        f->button("pbZPause")->click();
-        line2->click();
-        QCOMPARE(line2->text(), QString("Pause"));
-        QCOMPARE(line3->text(), QString("Resume"));
-        arc->click();
-        QCOMPARE(arc->text(), QString("Resume"));
-        line3->click();
-        QCOMPARE(line3->text(), QString("Pause"));
-    });
-    QCOMPARE(sent, (Lines{"pause axis=7", "pause axis=7", "pause axis=2", "resume axis=7", "pause axis=7",
-                          "resume axis=7"}));
-    // The live refresh leaves these captions alone.
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, label);
+    QFETCH(QString, number);
+    QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
+    QLineEdit *edit = f->edit(field);
+    auto run = [&] {
+        for (const QString &step : steps) {
+            if (step.startsWith("press:"))
+                press(f->button(step.mid(6)));
+            else if (step.startsWith("check:"))
+                f->widget<QAbstractButton>(step.mid(6))->setChecked(true);
+            else
+                f->widget<QAbstractButton>(step)->click();
+        }
+    };
+    edit->setText(text);
+    QCOMPARE(f->requestsDuring(run), Lines());
+    QVERIFY(fieldmarker::isInvalid(edit));
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(messages.count(), 1);
+    QCOMPARE(messages.first().at(0).toString(),
+             QString("%1 holds \"%2\", which is not a valid number: nothing was sent").arg(label, text));
+    QCOMPARE(messages.first().at(1).value<QColor>(), QColor(255, 0, 0));
+    if (steps.first().startsWith("press:"))
+        release(f->button(steps.first().mid(6)));
+
+    // Corrected, the same command goes out and the mark goes away.
+    edit->setText(number);
+    const Lines sent = f->requestsDuring(run);
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(!fieldmarker::isInvalid(edit));
+    QCOMPARE(messages.count(), 1);
+    if (steps.first().startsWith("press:"))
+        release(f->button(steps.first().mid(6)));
+}
+
+void TestViewCommands::cNumbersInAnyLocale()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    f->edit("leXTargetPos")->setText("1.5");
+    f->edit("leXTargetSpeed")->setText("1e3");
+    f->edit("leXTargetAcc")->setText("-2");
+    QCOMPARE(f->requestsDuring([&] { f->button("pbXRelRun")->click(); }),
+             Lines{"jog axis=0 position=1.5 speed=1000 acc=-2 dec=200 mode=1"});
+    f->edit("leXTargetPos")->setText("1,5");
+    QCOMPARE(f->requestsDuring([&] { f->button("pbXRelRun")->click(); }), Lines());
+}
+
+void TestViewCommands::pauseClicks_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Lines>("expected");
+    QTest::addColumn<QString>("captionAfter");
+    const QStringList xMoving{"set:leXTargetPos=500", "click:pbXRelRun", "running"};
+    const QStringList xPaused = xMoving + QStringList{"click:pbXPause", "caption:pbXPause=Resume"};
+    const QStringList lineMoving{"click:cbX2Line_2", "click:cbY2Line_2", "set:leX2LineTargetPos_2=500",
+                                 "set:leY2LineTargetPos_2=300", "click:pb2LineStart_2", "running"};
+    const QStringList linePaused = lineMoving + QStringList{"click:pb2LinePause", "caption:pb2LinePause=Resume"};
+
+    QTest::newRow("X idle") << QStringList() << "pbXPause" << Lines{"pause axis=0"} << "Pause";
+    QTest::newRow("X moving") << xMoving << "pbXPause" << Lines{"pause axis=0"} << "Resume";
+    QTest::newRow("X moving after a click while idle")
+        << QStringList{"click:pbXPause", "wait"} + xMoving << "pbXPause" << Lines{"pause axis=0"} << "Resume";
+    QTest::newRow("X paused") << xPaused << "pbXPause" << Lines{"resume axis=0"} << "Pause";
+    QTest::newRow("X after pause and stop")
+        << xPaused + QStringList{"click:pbXAbsRelStop", "caption:pbXPause=Pause"} << "pbXPause"
+        << Lines{"pause axis=0"} << "Pause";
+
+    QTest::newRow("line idle") << QStringList() << "pb2LinePause" << Lines{"pause axis=7"} << "Pause";
+    QTest::newRow("line moving") << lineMoving << "pb2LinePause" << Lines{"pause axis=7"} << "Resume";
+    QTest::newRow("line moving after a click while idle")
+        << QStringList{"click:pb3LinePause", "wait"} + lineMoving << "pb3LinePause" << Lines{"pause axis=7"}
+        << "Resume";
+    QTest::newRow("line paused") << linePaused << "pb2LinePause" << Lines{"resume axis=7"} << "Pause";
+    QTest::newRow("line after pause and stop")
+        << linePaused + QStringList{"click:pb2LineStop_2", "caption:pb2LinePause=Pause"} << "pb2LinePause"
+        << Lines{"pause axis=7"} << "Pause";
+}
+
+void TestViewCommands::pauseClicks()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, button);
+    QFETCH(Lines, expected);
+    QFETCH(QString, captionAfter);
+    for (const QString &step : steps) {
+        const QString what = step.section(':', 0, 0);
+        const QString arg = step.section(':', 1);
+        if (what == "set") {
+            f->edit(arg.section('=', 0, 0))->setText(arg.section('=', 1));
+        } else if (what == "click") {
+            f->widget<QAbstractButton>(arg)->click();
+        } else if (what == "caption") {
+            QTRY_COMPARE_WITH_TIMEOUT(f->button(arg.section('=', 0, 0))->text(), arg.section('=', 1), 5000);
+        } else if (what == "wait") {
+            QTest::qWait(500); // a few polls
+        } else if (what == "running") {
+            QTRY_VERIFY_WITH_TIMEOUT(f->view->recentStatus(300)
+                                         && viewvalues::reportsMotion(*f->view->recentStatus(300)),
+                                     5000);
+        }
+    }
+    const QString captionBefore = f->button(button)->text();
+    QCOMPARE(captionBefore, QString(expected.first().startsWith("pause") ? "Pause" : "Resume"));
+    QCOMPARE(f->requestsDuring([&] { f->button(button)->click(); }), expected);
     QTest::qWait(500);
-    QCOMPARE(arc->text(), QString("Resume"));
-    QCOMPARE(line2->text(), QString("Pause"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->button(button)->text(), captionAfter, 5000);
 }
 
-void TestViewCommands::pauseTogglesBelongToTheirView()
+void TestViewCommands::refusedPauseKeepsCaption()
 {
-    TQD2810View other;
-    other.initView();
-    other.setDevice(f->id, &f->controller);
-    TQD2810View detached;
-    detached.initView();
-    auto *otherX = other.findChild<QPushButton *>("pbXPause");
-    auto *otherLine = other.findChild<QPushButton *>("pb3LinePause");
-    auto *detachedLine = detached.findChild<QPushButton *>("pb2LinePause");
-    const Lines sent = f->requestsDuring([&] {
-        f->button("pbXPause")->click();
-        otherX->click();
-        f->button("pbXPause")->click();
-        otherX->click();
-        f->button("pb3LinePause")->click();
-        otherLine->click();
-        detachedLine->click(); // no controller: nothing at all
-        detached.findChild<QPushButton *>("pbXPause")->click();
-        f->button("pb3LinePause")->click();
-    });
-    QCOMPARE(sent, (Lines{"pause axis=0", "pause axis=0", "resume axis=0", "resume axis=0", "pause axis=7",
-                          "pause axis=7", "resume axis=7"}));
-    QCOMPARE(detachedLine->text(), QString("Pause"));
-    QCOMPARE(otherLine->text(), QString("Resume"));
-    QCOMPARE(f->button("pb3LinePause")->text(), QString("Pause"));
-}
-
-void TestViewCommands::failedCommandsChangeNothing()
-{
-    // The simulator refuses every pause and resume: toggles and captions
-    // still move, and no message reaches the log.
+    // The simulator refuses every pause: the caption stays, each click
+    // asks for the pause again, and no message reaches the log.
     f.reset();
     f = std::make_unique<ViewFixture>();
-    QVERIFY(f->open(0, {"--refuse", "pause=-9", "--refuse", "resume=-9"}));
+    QVERIFY(f->open(0, {"--refuse", "pause=-9"}));
     QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
     QVERIFY(messages.isValid());
     const Lines sent = f->requestsDuring([&] {
         f->button("pb2ArcPause")->click();
         f->button("pb2ArcPause")->click();
         f->button("pbZPause")->click();
-        f->button("pbZPause")->click();
     });
-    QCOMPARE(sent, (Lines{"pause axis=7", "resume axis=7", "pause axis=2", "resume axis=2"}));
+    QCOMPARE(sent, (Lines{"pause axis=7", "pause axis=7", "pause axis=2"}));
     QCOMPARE(f->button("pb2ArcPause")->text(), QString("Pause"));
     QCOMPARE(messages.count(), 0);
 }
@@ -441,6 +521,36 @@ void TestViewCommands::jogStopsWhenWindowDeactivated()
                          "jog axis=2 position=99999 speed=20 acc=200 dec=200 mode=1", 2);
     const Lines late = f->requestsDuring([&] { release(jog); });
     QVERIFY(late.isEmpty() || late == Lines{"stop axis=2 mode=1"});
+}
+
+void TestViewCommands::jogStopsWhenWindowOfTabDeactivated()
+{
+    // The view as a tab page of a window, as the workbench holds it: the
+    // window's deactivation must reach it.
+    f->view->hide();
+    QWidget window;
+    auto *tabs = new QTabWidget(&window);
+    tabs->addTab(f->view.get(), "TQD2810-0");
+    const auto giveBack = qScopeGuard([&] {
+        tabs->removeTab(0);
+        f->view->setParent(nullptr);
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPushButton *jog = withoutFocus(f->button("pbXR"));
+    VERIFY_JOG_THEN_STOP(f->requestsDuring([&] {
+                             press(jog);
+                             other.activateWindow();
+                             QVERIFY(QTest::qWaitForWindowActive(&other));
+                         }),
+                         "jog axis=0 position=-99999 speed=20 acc=200 dec=200 mode=1", 0);
+    const Lines late = f->requestsDuring([&] { release(jog); });
+    QVERIFY(late.isEmpty() || late == Lines{"stop axis=0 mode=1"});
 }
 
 void TestViewCommands::jogStopsWhenPopupTakesMouse()

@@ -12,13 +12,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTranslator>
 
 #include <cstring>
 
 namespace {
 
-const char *const Green = "color:rgb(0, 0, 0);\nbackground-color:rgba(179, 231, 133);";
+const char *const Green = "color:rgb(0, 0, 0);\nbackground-color:rgb(179, 231, 133);";
 const char *const Grey = "color:rgb(0, 0, 0);\nbackground-color:rgb(186, 186, 186);";
 const char *const Red = "color:rgb(0, 0, 0);\nbackground-color:rgb(255, 147, 147);";
 const char *const Yellow = "color:rgb(0, 0, 0);\nbackground-color:rgb(243, 255, 160);";
@@ -93,16 +95,18 @@ private slots:
     void buttonStyles_data();
     void buttonStyles();
     void automaticConnectionsWarnNothing();
+    void buttonStylesParse();
+    void viewScrollsInsideItsPage();
     void initViewDisablesIndicatorsOnly();
     void setDeviceKeepsFirstController();
     void languageChangeReappliesTexts();
     void refreshMachineData_data();
     void refreshMachineData();
-    void refreshLeavesOutputsAndInterpolationCaptions();
+    void refreshLeavesOutputs();
     void programListKeepsSelection();
     void programListWithHolesAndEmptyRecord();
     void refreshWithoutControllerEmitsNothing();
-    void failedPollEmitsZerosAndKeepsFields();
+    void failedPollEmitsZerosAndMarksFieldsStale();
 };
 
 void TestViewForm::freshViewDefaults()
@@ -335,6 +339,53 @@ void TestViewForm::automaticConnectionsWarnNothing()
         QVERIFY2(!message.contains("connectSlotsByName"), qPrintable(message));
 }
 
+void TestViewForm::buttonStylesParse()
+{
+    // Every styled button of a shown view takes its style without a word:
+    // a style sheet Qt cannot parse is reported once per button.
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    {
+        TQD2810View view;
+        view.initView();
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (QWidget *widget : view.findChildren<QWidget *>())
+            widget->ensurePolished();
+    }
+    qInstallMessageHandler(previous);
+    for (const QString &message : qAsConst(g_messages))
+        QVERIFY2(!message.contains("parse", Qt::CaseInsensitive), qPrintable(message));
+}
+
+void TestViewForm::viewScrollsInsideItsPage()
+{
+    // The form sits in a scroll area inside the view; names stay as they are.
+    QWidget page;
+    auto *view = new TQD2810View(&page);
+    view->initView();
+    view->setGeometry(0, 0, 500, 300);
+    page.resize(500, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QCOMPARE(view->objectName(), QString("TQD2810View"));
+    QCOMPARE(view->parentWidget(), &page);
+    auto *scroll = view->findChild<QScrollArea *>("viewScrollArea");
+    QVERIFY(scroll);
+    QVERIFY(scroll->widget()->isAncestorOf(view->findChild<QWidget *>("tw")));
+    QVERIFY(scroll->widget()->isAncestorOf(view->findChild<QWidget *>("leXRealPos")));
+    QVERIFY(view->minimumSizeHint().height() < 300);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    // The row order of the form is kept: X, Y and Z rows above the pages.
+    const auto top = [view](const char *name) {
+        QWidget *w = view->findChild<QWidget *>(name);
+        return w->mapTo(view, QPoint(0, 0)).y();
+    };
+    QVERIFY(top("leXRealPos") < top("leYRealPos"));
+    QVERIFY(top("leYRealPos") < top("leZRealPos"));
+    QVERIFY(top("leZRealPos") < top("tw"));
+}
+
 void TestViewForm::initViewDisablesIndicatorsOnly()
 {
     TQD2810View view;
@@ -402,8 +453,9 @@ void TestViewForm::languageChangeReappliesTexts()
     QCOMPARE(w.get<QLabel>("label")->text(), QString("V:X Pos:"));
     QCOMPARE(w.button("pbXAbsRun")->text(), QString("V:Abs"));
     QCOMPARE(w.box("cbOut1")->text(), QString("V:OUT1"));
-    QCOMPARE(w.button("pbYPause")->text(), QString("V:Pause"));
-    QCOMPARE(w.button("pb2ArcPause")->text(), QString("V:Pause"));
+    // Pause captions follow the reported state, in the new language.
+    QCOMPARE(w.button("pbYPause")->text(), QString("Q:Resume"));
+    QCOMPARE(w.button("pb2ArcPause")->text(), QString("Q:Pause"));
     // Fields with a default get it back; the others keep their contents.
     QCOMPARE(w.edit("leXTargetSpeed")->text(), QString("V:20"));
     QCOMPARE(w.edit("le2ArcTargetRadius_2")->text(), QString("V:0"));
@@ -523,13 +575,12 @@ void TestViewForm::refreshMachineData()
         QCOMPARE(args.at(2 + i).toInt(), words.at(i));
 }
 
-void TestViewForm::refreshLeavesOutputsAndInterpolationCaptions()
+void TestViewForm::refreshLeavesOutputs()
 {
     TQD2810View view;
     view.initView();
     Widgets w(&view);
     w.box("cbOut1")->setChecked(true);
-    w.button("pb3LinePause")->setText("Resume");
     machine_status info = record();
     info.input_status = 0;
     for (int &word : info.axis_status)
@@ -538,8 +589,6 @@ void TestViewForm::refreshLeavesOutputsAndInterpolationCaptions()
     view.refreshMachineData(record());
     QVERIFY(!w.box("cbOut0")->isChecked());
     QVERIFY(w.box("cbOut1")->isChecked());
-    QCOMPARE(w.button("pb3LinePause")->text(), QString("Resume"));
-    QCOMPARE(w.button("pb2LinePause")->text(), QString("Pause"));
 }
 
 void TestViewForm::programListKeepsSelection()
@@ -617,7 +666,7 @@ void TestViewForm::refreshWithoutControllerEmitsNothing()
     QVERIFY(view.findChild<QLineEdit *>("leXRealPos")->text().isEmpty());
 }
 
-void TestViewForm::failedPollEmitsZerosAndKeepsFields()
+void TestViewForm::failedPollEmitsZerosAndMarksFieldsStale()
 {
     TQD2810 controller;
     TQD2810View view;
@@ -636,7 +685,7 @@ void TestViewForm::failedPollEmitsZerosAndKeepsFields()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first(), QList<QVariant>({QString("TQD2810-42"), 0, 0, 0, 0, 0}));
     Widgets w(&view);
-    QCOMPARE(w.edit("leXRealPos")->text(), QString("8"));
+    QCOMPARE(w.edit("leXRealPos")->text(), QString::fromUtf8("\u2013"));
     QVERIFY(w.box("cbIn0")->isChecked());
     QCOMPARE(w.button("pbZPause")->text(), QString("Resume"));
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -45,7 +46,7 @@ private slots:
     void lineAndArcEndAtTheirEndPoints();
     void outputReachesSimulator();
     void liveFieldsShowInputsAndStoredPrograms();
-    void lostLinkReportsZerosAndKeepsFields();
+    void lostLinkShowsAndRecovers();
 
 private:
     void setFields(const QStringList &edits);
@@ -261,17 +262,43 @@ void TestViewMotion::liveFieldsShowInputsAndStoredPrograms()
     QCOMPARE(list->itemText(0), QString("drill.elo"));
 }
 
-void TestViewMotion::lostLinkReportsZerosAndKeepsFields()
+void TestViewMotion::lostLinkShowsAndRecovers()
 {
     setFields({"leZTargetPos=12", "leZTargetSpeed=200", "leZTargetAcc=2000", "leZTargetDec=2000"});
     f->button("pbZAbsRun")->click();
     QTRY_VERIFY_WITH_TIMEOUT(near(f->number("leZRealPos"), 12) && lastStatus(5) & TQD_AXIS_STOPPED, Slow);
+    auto *mark = f->widget<QLabel>("lbLinkLost");
+    QVERIFY(!mark->isVisible());
+    const QStringList commands{"pbXF", "pbZPause", "pbZAbsRun", "pbYHomeStart", "pb2LineStart_2", "pb3LinePause",
+                               "pb2ArcStop_2", "cbOut0", "pbStartAutoRun", "pbUploadPara"};
+    for (const QString &name : commands)
+        QVERIFY2(f->widget(name)->isEnabled(), qPrintable(name));
+
     f->sim.kill();
     QTRY_COMPARE_WITH_TIMEOUT(lastStatus(1), 0, Slow);
     QCOMPARE(statusSpy->last(), QList<QVariant>({QString("TQD2810-0"), 0, 0, 0, 0, 0}));
-    QCOMPARE(f->text("leZRealPos"), QString("12"));
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), QString("Link lost"));
+    const QStringList liveFields{"leXRealPos", "leYRealPos", "leZRealPos", "leXRealSpeed", "leYRealSpeed",
+                                 "leZRealSpeed"};
+    for (const QString &live : liveFields)
+        QCOMPARE(f->text(live), QString::fromUtf8("\u2013"));
+    for (const QString &name : commands)
+        QVERIFY2(!f->widget(name)->isEnabled(), qPrintable(name));
+    // Typed fields and page-local buttons stay usable.
+    QVERIFY(f->edit("leZTargetPos")->isEnabled());
+    QVERIFY(f->widget("pbNewFile")->isEnabled());
+
     QVERIFY(f->sim.restart({"--log-requests"}));
     QTRY_COMPARE_WITH_TIMEOUT(lastStatus(1), 1, Slow);
+    QVERIFY(!mark->isVisible());
+    for (const QString &live : liveFields) {
+        bool number = false;
+        f->text(live).toDouble(&number);
+        QVERIFY2(number, qPrintable(live));
+    }
+    for (const QString &name : commands)
+        QVERIFY2(f->widget(name)->isEnabled(), qPrintable(name));
 }
 
 QTEST_MAIN(TestViewMotion)
