@@ -1,14 +1,52 @@
 #include "mytablewidget.h"
 
+#include "commandcatalogue.h"
 #include "mytablewidgetitem.h"
 #include "programcelldelegate.h"
+#include "programclipboard.h"
+#include "programeditcommands.h"
 #include "trace.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QUndoStack>
+
+#include <algorithm>
+
+namespace {
+
+enum class EditKey { None, Undo, Redo, Copy, Cut, Paste, Clear };
+
+EditKey editKey(const QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo))
+        return EditKey::Undo;
+    const int combination = event->key() | int(event->modifiers() & ~Qt::KeypadModifier);
+    if (combination == int(Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || combination == int(Qt::CTRL | Qt::Key_Y)
+        || event->matches(QKeySequence::Redo))
+        return EditKey::Redo;
+    if (event->matches(QKeySequence::Copy))
+        return EditKey::Copy;
+    if (event->matches(QKeySequence::Cut))
+        return EditKey::Cut;
+    if (event->matches(QKeySequence::Paste))
+        return EditKey::Paste;
+    if (combination == Qt::Key_Delete)
+        return EditKey::Clear;
+    return EditKey::None;
+}
+
+const QColor editFaultColour(255, 0, 0, 255);
+
+} // namespace
 
 MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     : QTableWidget(parent)
+    , edits(new QUndoStack(this))
 {
     setColumnCount(ColumnCount);
     setColumnWidth(0, 180);
@@ -27,16 +65,23 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     setObjectName(programName);
     setItemDelegate(new ProgramCellDelegate(this));
 
-    connect(this, &QTableWidget::itemChanged, this, [this] {
-        if (!filling)
-            setModified(true);
-    });
+    // Edits go through the undo stack; a text set on a cell directly is a
+    // change the stack cannot undo, so it counts until the next save.
+    connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
 }
+
+bool MyTableWidget::isModified() const { return changedOutsideSteps || !edits->isClean(); }
 
 void MyTableWidget::setModified(bool changed)
 {
-    if (!filling)
-        modified = changed;
+    if (applying)
+        return;
+    if (changed) {
+        changedOutsideSteps = true;
+    } else {
+        changedOutsideSteps = false;
+        edits->setClean();
+    }
 }
 
 MyTableWidgetItem *MyTableWidget::newCell(int column)
@@ -49,20 +94,28 @@ MyTableWidgetItem *MyTableWidget::newCell(int column)
 ProgramRows MyTableWidget::rows() const
 {
     ProgramRows result(rowCount());
-    for (int r = 0; r < result.size(); ++r) {
-        ProgramRow &row = result[r];
-        if (auto *func = dynamic_cast<MyTableWidgetItem *>(item(r, 0)))
-            row.code = func->commandCode();
-        for (int k = 0; k < int(row.texts.size()); ++k)
-            if (const QTableWidgetItem *cell = item(r, k + 1))
-                row.texts[std::size_t(k)] = cell->text();
-    }
+    for (int r = 0; r < result.size(); ++r)
+        result[r] = rowContent(r).row;
     return result;
+}
+
+MyTableWidget::RowContent MyTableWidget::rowContent(int r) const
+{
+    RowContent content;
+    if (const QTableWidgetItem *cell = item(r, 0)) {
+        content.command = cell->text();
+        if (auto *func = dynamic_cast<const MyTableWidgetItem *>(cell))
+            content.row.code = func->commandCode();
+    }
+    for (int k = 0; k < int(content.row.texts.size()); ++k)
+        if (const QTableWidgetItem *cell = item(r, k + 1))
+            content.row.texts[std::size_t(k)] = cell->text();
+    return content;
 }
 
 void MyTableWidget::setRows(const ProgramRows &rows)
 {
-    filling = true;
+    ++applying;
     const bool sorting = isSortingEnabled();
     setSortingEnabled(false);
     setRowCount(0);
@@ -80,32 +133,42 @@ void MyTableWidget::setRows(const ProgramRows &rows)
         }
     }
     setSortingEnabled(sorting);
-    filling = false;
-    modified = false;
+    --applying;
+    edits->clear();
+    changedOutsideSteps = false;
 }
 
-void MyTableWidget::insertEmptyRow(int row)
+// ---------------------------------------------------------------- raw rows
+
+void MyTableWidget::placeRows(int at, const QVector<RowContent> &contents)
 {
-    if (row < 0 || row > rowCount())
-        return;
-    insertRow(row);
-    for (int column = 0; column < ColumnCount; ++column)
-        setItem(row, column, newCell(column));
-    setModified(true);
+    ++applying;
+    model()->insertRows(at, contents.size());
+    for (int i = 0; i < contents.size(); ++i) {
+        const RowContent &content = contents.at(i);
+        MyTableWidgetItem *func = newCell(0);
+        func->setCommandCode(content.row.code);
+        func->setText(content.command);
+        setItem(at + i, 0, func);
+        for (int k = 0; k < int(content.row.texts.size()); ++k) {
+            MyTableWidgetItem *cell = newCell(k + 1);
+            cell->setText(content.row.texts[std::size_t(k)]);
+            setItem(at + i, k + 1, cell);
+        }
+    }
+    --applying;
 }
 
-void MyTableWidget::removeProgramRow(int row)
+void MyTableWidget::dropRows(int at, int count)
 {
-    if (row < 0 || row >= rowCount())
-        return;
-    removeRow(row);
-    setModified(true);
+    ++applying;
+    model()->removeRows(at, count);
+    --applying;
 }
 
-bool MyTableWidget::moveProgramRow(int from, int to)
+void MyTableWidget::shiftRow(int from, int to)
 {
-    if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount() || from == to)
-        return false;
+    ++applying;
     const int column = currentColumn();
     QList<QTableWidgetItem *> moving;
     for (int c = 0; c < ColumnCount; ++c)
@@ -115,8 +178,226 @@ bool MyTableWidget::moveProgramRow(int from, int to)
     for (int c = 0; c < ColumnCount; ++c)
         setItem(to, c, moving.at(c));
     setCurrentCell(to, column < 0 ? 0 : column);
-    setModified(true);
+    --applying;
+}
+
+MyTableWidget::CellState MyTableWidget::cellState(int row, int column) const
+{
+    CellState state;
+    if (const QTableWidgetItem *cell = item(row, column)) {
+        state.text = cell->text();
+        if (auto *programCell = dynamic_cast<const MyTableWidgetItem *>(cell))
+            state.code = programCell->commandCode();
+    }
+    return state;
+}
+
+void MyTableWidget::putCell(int row, int column, const CellState &state)
+{
+    ++applying;
+    if (auto *cell = dynamic_cast<MyTableWidgetItem *>(item(row, column))) {
+        cell->setCommandCode(state.code);
+        cell->setText(state.text);
+    }
+    --applying;
+}
+
+void MyTableWidget::pushEdit(QUndoCommand *command)
+{
+    edits->push(command);
+}
+
+// ---------------------------------------------------------------- edits
+
+void MyTableWidget::insertEmptyRow(int row)
+{
+    if (row < 0 || row > rowCount())
+        return;
+    pushEdit(new InsertRowsCommand(this, row, {RowContent()}));
+}
+
+void MyTableWidget::removeProgramRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    pushEdit(new RemoveRowsCommand(this, {row}));
+}
+
+bool MyTableWidget::moveProgramRow(int from, int to)
+{
+    if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount() || from == to)
+        return false;
+    pushEdit(new MoveRowCommand(this, from, to));
     return true;
+}
+
+void MyTableWidget::setCellText(int row, int column, const QString &text)
+{
+    if (!item(row, column))
+        return;
+    const CellState before = cellState(row, column);
+    if (before.text == text)
+        return;
+    CellState after = before;
+    after.text = text;
+    pushEdit(new SetCellsCommand(this, {{row, column, before, after}}));
+}
+
+void MyTableWidget::pickCommand(int row, int column, const CellState &command, bool opening)
+{
+    if (!item(row, column))
+        return;
+    const CellState before = cellState(row, column);
+    using Source = SetCellsCommand::Source;
+    auto *step = new SetCellsCommand(this, {{row, column, before, command}},
+                                     opening ? Source::ChooserOpening : Source::ChooserPick);
+    // A pick of what the cell holds makes no step of its own; it still
+    // closes the chooser's opening step, which it joins.
+    step->setObsolete(before == command);
+    pushEdit(step);
+}
+
+QVector<int> MyTableWidget::selectedRowNumbers() const
+{
+    QVector<int> rows;
+    for (const QModelIndex &index : selectedIndexes())
+        rows.append(index.row());
+    if (rows.isEmpty() && currentRow() >= 0)
+        rows.append(currentRow());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+QString MyTableWidget::copyText() const
+{
+    ProgramRows selected;
+    for (int row : selectedRowNumbers())
+        selected.append(rowContent(row).row);
+    return ProgramClipboard::write(selected);
+}
+
+void MyTableWidget::copyRows()
+{
+    if (!selectedRowNumbers().isEmpty())
+        QGuiApplication::clipboard()->setText(copyText());
+}
+
+void MyTableWidget::cutRows()
+{
+    const QVector<int> rows = selectedRowNumbers();
+    if (rows.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(copyText());
+    pushEdit(new RemoveRowsCommand(this, rows));
+}
+
+bool MyTableWidget::pasteText(const QString &text)
+{
+    const ProgramClipboard::ReadResult pasted = ProgramClipboard::read(text);
+    if (pasted.holdsSeparator) {
+        emit editMessage(QObject::tr("Paste Refused: The Copied Rows Hold \";\", Which A Program Cell Cannot Hold"),
+                         editFaultColour);
+        return false;
+    }
+    if (pasted.rows.isEmpty())
+        return true;
+    QVector<RowContent> contents;
+    contents.reserve(pasted.rows.size());
+    // The Func cell shows the name as a cell made now shows it.
+    for (const ProgramRow &row : pasted.rows)
+        contents.append({row, CommandCatalogue::displayNameOfCode(row.code)});
+    const int at = currentRow() < 0 ? rowCount() : currentRow() + 1;
+    const int column = currentColumn() < 0 ? 0 : currentColumn();
+    pushEdit(new InsertRowsCommand(this, at, contents));
+    setCurrentCell(at, column);
+    clearSelection();
+    setRangeSelected(QTableWidgetSelectionRange(at, 0, at + contents.size() - 1, ColumnCount - 1), true);
+    return true;
+}
+
+void MyTableWidget::pasteRows() { pasteText(QGuiApplication::clipboard()->text()); }
+
+void MyTableWidget::clearSelectedTexts()
+{
+    QVector<SetCellsCommand::Change> changes;
+    QModelIndexList selected = selectedIndexes();
+    if (selected.isEmpty() && currentIndex().isValid())
+        selected.append(currentIndex());
+    std::sort(selected.begin(), selected.end());
+    for (const QModelIndex &index : qAsConst(selected)) {
+        if (index.column() == 0)
+            continue;
+        const CellState before = cellState(index.row(), index.column());
+        if (!before.text.isEmpty())
+            changes.append({index.row(), index.column(), before, CellState{QString(), before.code}});
+    }
+    if (!changes.isEmpty())
+        pushEdit(new SetCellsCommand(this, changes));
+}
+
+void MyTableWidget::openChooser()
+{
+    QTableWidgetItem *func = item(currentRow(), 0);
+    if (!func)
+        return;
+    setCurrentItem(func);
+    scrollToItem(func);
+    emit itemInfo(func, viewport()->mapToGlobal(visualItemRect(func).topLeft()));
+    if (auto *cell = dynamic_cast<MyTableWidgetItem *>(func))
+        cell->openChooserList();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool MyTableWidget::event(QEvent *event)
+{
+    // The table's own keys come before the window's shortcuts while the
+    // table has the focus.
+    if (event->type() == QEvent::ShortcutOverride && editKey(static_cast<QKeyEvent *>(event)) != EditKey::None) {
+        event->accept();
+        return true;
+    }
+    return QTableWidget::event(event);
+}
+
+void MyTableWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (editKey(event)) {
+    case EditKey::Undo:
+        edits->undo();
+        return;
+    case EditKey::Redo:
+        edits->redo();
+        return;
+    case EditKey::Copy:
+        copyRows();
+        return;
+    case EditKey::Cut:
+        cutRows();
+        return;
+    case EditKey::Paste:
+        pasteRows();
+        return;
+    case EditKey::Clear:
+        clearSelectedTexts();
+        return;
+    case EditKey::None:
+        break;
+    }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (plain && state() != EditingState && currentIndex().isValid() && (event->key() == Qt::Key_F2 || enter)) {
+        if (currentColumn() == 0) {
+            openChooser();
+            return;
+        }
+        if (event->key() == Qt::Key_F2) {
+            edit(currentIndex());
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void MyTableWidget::mouseDoubleClickEvent(QMouseEvent *event)

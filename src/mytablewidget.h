@@ -2,24 +2,51 @@
 // "Remarks"), one row per command, every cell a MyTableWidgetItem. It keeps
 // the program's bookkeeping: its name (the object name), the directory its
 // files live in, the written flag (saved or compiled at least once) and
-// whether its rows changed since it was created, opened or last saved.
+// whether its rows differ from their state when the program was created,
+// opened or last saved.
 //
 // Rows change only through insertEmptyRow, removeProgramRow,
-// moveProgramRow, setRows and the cells' own edits.
+// moveProgramRow, setRows, the editing operations below and the cells' own
+// edits. Each change is one step of the table's undo stack; undoing back to
+// the step last saved makes the program unchanged again.
+//
+// Keys while the table has the focus: Ctrl+Z undo; Ctrl+Shift+Z and Ctrl+Y
+// redo; Ctrl+C, Ctrl+X, Ctrl+V copy, cut and paste whole rows; Delete
+// clears the selected Para and Remarks cells; F2 or Enter on a Func cell
+// opens its command chooser, F2 on another cell its text editor.
 #ifndef MYTABLEWIDGET_H
 #define MYTABLEWIDGET_H
 
 #include "programrow.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QTableWidget>
+#include <QVector>
 
 class MyTableWidgetItem;
+class QUndoStack;
 
 class MyTableWidget : public QTableWidget {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 6;
+
+    // What one cell holds: its text and, for a Func cell, the command code.
+    struct CellState {
+        QString text;
+        quint16 code = 0;
+        bool operator==(const CellState &o) const { return text == o.text && code == o.code; }
+        bool operator!=(const CellState &o) const { return !(*this == o); }
+    };
+    // A row as the table shows it: the program row and the text of its Func
+    // cell (which may differ from the command's name: a typed text, another
+    // language, an empty new cell).
+    struct RowContent {
+        ProgramRow row;
+        QString command;
+        bool operator==(const RowContent &o) const { return row == o.row && command == o.command; }
+    };
 
     explicit MyTableWidget(const QString &programName, QWidget *parent = nullptr);
 
@@ -28,13 +55,19 @@ public:
     void setDirectory(const QString &path) { programDirectory = path; }
     int written() const { return writtenFlag; }
     void setWritten(int flag) { writtenFlag = flag; }
-    bool isModified() const { return modified; }
+    // Whether the rows differ from their last saved or opened state.
+    bool isModified() const;
+    // false: the rows as they are now count as saved. true: the rows count
+    // as changed until the next save, whatever is undone.
     void setModified(bool changed);
+    QUndoStack *undoStack() const { return edits; }
 
     // The rows as the program file and the compiler see them.
     ProgramRows rows() const;
-    // Replaces every row; the table counts as unchanged afterwards.
+    // Replaces every row and starts a fresh undo history; the table counts
+    // as unchanged afterwards.
     void setRows(const ProgramRows &rows);
+    RowContent rowContent(int row) const;
 
     // A row of six empty cells without command at `row` (0 to rowCount()).
     void insertEmptyRow(int row);
@@ -43,22 +76,61 @@ public:
     // Moves row `from` to `to` with its cells and command code, and makes it
     // the current row; false (nothing changes) when either is outside.
     bool moveProgramRow(int from, int to);
+    // Sets the text of one cell as its editor does; the command code stays.
+    void setCellText(int row, int column, const QString &text);
+    // Gives a Func cell a command as its chooser does. `opening`: the change
+    // the chooser makes as it opens, which the pick that follows joins into
+    // one step.
+    void pickCommand(int row, int column, const CellState &command, bool opening);
+
+    // The rows of the selected cells (the current row when nothing is
+    // selected), in ascending order.
+    QVector<int> selectedRowNumbers() const;
+    // The selected rows as clipboard text.
+    QString copyText() const;
+    void copyRows();
+    void cutRows();
+    // Inserts the rows of clipboard text below the current row (at the end
+    // without one) and selects them; false, with a message, when the text
+    // holds a ";".
+    bool pasteText(const QString &text);
+    void pasteRows();
+    // Empties the selected cells of columns Para1 to Remarks.
+    void clearSelectedTexts();
+    // Brings up the chooser of the current row's Func cell as a double click
+    // does and opens its list for the keyboard.
+    void openChooser();
 
     // A new cell made for `column`.
     static MyTableWidgetItem *newCell(int column);
 
 signals:
     void itemInfo(QTableWidgetItem *item, QPoint p);
+    // What the operator should hear about an edit that could not be made.
+    void editMessage(QString text, QColor color);
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    friend class ProgramEditCommand;
+    // The raw row operations the undo steps are made of.
+    void placeRows(int at, const QVector<RowContent> &contents);
+    void dropRows(int at, int count);
+    void shiftRow(int from, int to);
+    void putCell(int row, int column, const CellState &state);
+    CellState cellState(int row, int column) const;
+    void pushEdit(class QUndoCommand *command);
+
     QString programDirectory;
     int writtenFlag = 0;
-    bool modified = false;
-    // Set while setRows fills the table, so the filling is no edit.
-    bool filling = false;
+    QUndoStack *edits = nullptr;
+    // A change made around the undo stack (a cell's text set directly).
+    bool changedOutsideSteps = false;
+    // Set while setRows fills the table or an undo step changes it.
+    int applying = 0;
 };
 
 #endif

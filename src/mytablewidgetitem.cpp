@@ -4,9 +4,11 @@
 #include "mytablewidget.h"
 #include "trace.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QRect>
 
@@ -49,6 +51,17 @@ private:
 
 } // namespace
 
+struct MyTableWidgetItem::Chooser {
+    ~Chooser() { delete box; }
+    QComboBox *box = nullptr;
+    // Set while showCombbox resets the chooser as it opens.
+    bool opening = false;
+    QString textBefore;
+    quint16 codeBefore = 0;
+    QString textAfter;
+    quint16 codeAfter = 0;
+};
+
 MyTableWidgetItem::MyTableWidgetItem()
     : QObject(nullptr)
     , QTableWidgetItem(0)
@@ -56,10 +69,10 @@ MyTableWidgetItem::MyTableWidgetItem()
 {
 }
 
-MyTableWidgetItem::~MyTableWidgetItem()
-{
-    delete combo;
-}
+QComboBox *MyTableWidgetItem::combo() const { return shown ? shown->box : nullptr; }
+
+// The chooser, if one was made, goes with its cell.
+MyTableWidgetItem::~MyTableWidgetItem() = default;
 
 void MyTableWidgetItem::setCommandCode(quint16 value)
 {
@@ -79,33 +92,111 @@ void MyTableWidgetItem::setTextFromCode(quint16 value)
 void MyTableWidgetItem::showCombbox(QRect rect)
 {
     TRACE() << "showCombbox";
-    if (!combo) {
-        combo = new QComboBox(nullptr);
-        combo->setWindowFlags(Qt::FramelessWindowHint);
-        combo->addItems(names);
-        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MyTableWidgetItem::itemChange,
+    if (!combo()) {
+        shown = std::make_unique<Chooser>();
+        shown->box = new QComboBox(nullptr);
+        combo()->setWindowFlags(Qt::FramelessWindowHint);
+        combo()->addItems(names);
+        connect(combo(), QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MyTableWidgetItem::itemChange,
                 Qt::DirectConnection);
+        // The chooser's keys come before the window's shortcuts.
+        combo()->installEventFilter(this);
+        combo()->view()->installEventFilter(this);
     }
-    if (combo->isHidden()) {
-        combo->setCurrentIndex(0);
-        combo->setGeometry(rect);
-        combo->show();
+    if (combo()->isHidden()) {
+        shown->textBefore = text();
+        shown->codeBefore = code;
+        shown->opening = true;
+        combo()->setCurrentIndex(0);
+        shown->opening = false;
+        shown->textAfter = text();
+        shown->codeAfter = code;
+        combo()->setGeometry(rect);
+        combo()->show();
     } else {
-        combo->setCurrentIndex(0);
+        combo()->setCurrentIndex(0);
     }
-    combo->raise();
+    combo()->raise();
 }
 
 void MyTableWidgetItem::itemChange(int index)
 {
     TRACE() << index;
     // Without a chooser yet, it would stand at its first entry.
-    setText(combo ? combo->currentText() : names.value(0));
-    if (index >= 0 && index < CommandCatalogue::Count)
-        setCommandCode(CommandCatalogue::at(index).code);
-    if (combo)
-        combo->close();
+    const QString name = combo() ? combo()->currentText() : names.value(0);
+    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : code, name);
+    closeChooser();
     TRACE() << code;
+}
+
+void MyTableWidgetItem::closeChooser()
+{
+    if (!combo() || combo()->isHidden())
+        return;
+    combo()->close();
+    // The chooser is a window of its own: the keyboard goes back to the table.
+    if (QTableWidget *table = tableWidget()) {
+        table->activateWindow();
+        table->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MyTableWidgetItem::applyPick(quint16 value, const QString &name)
+{
+    auto *table = qobject_cast<MyTableWidget *>(tableWidget());
+    const int row = table ? table->row(this) : -1;
+    if (row >= 0) {
+        table->pickCommand(row, table->column(this), {name, value}, shown && shown->opening);
+    } else {
+        setText(name);
+        setCommandCode(value);
+    }
+}
+
+void MyTableWidgetItem::openChooserList()
+{
+    if (combo() && combo()->isVisible())
+        combo()->showPopup();
+}
+
+void MyTableWidgetItem::cancelChooser()
+{
+    combo()->hidePopup();
+    closeChooser();
+    // Only the opening reset is taken back; a cell changed otherwise since
+    // stays as it is.
+    const Chooser *open = shown.get();
+    if (open && text() == open->textAfter && code == open->codeAfter
+        && (text() != open->textBefore || code != open->codeBefore))
+        applyPick(open->codeBefore, open->textBefore);
+}
+
+bool MyTableWidgetItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!combo() || (watched != combo() && watched != combo()->view()))
+        return false;
+    const bool shortcut = event->type() == QEvent::ShortcutOverride;
+    if (!shortcut && event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (key->key() != Qt::Key_Escape && !(enter && watched == combo()->view()))
+        return false;
+    if (shortcut) {
+        event->accept();
+        return true;
+    }
+    if (enter) {
+        const int index = combo()->view()->currentIndex().row();
+        combo()->hidePopup();
+        if (index == combo()->currentIndex())
+            itemChange(index);
+        else if (index >= 0)
+            combo()->setCurrentIndex(index);
+    } else {
+        cancelChooser();
+    }
+    return true;
 }
 
 bool MyTableWidgetItem::event(QEvent *event)

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QTableWidgetItem>
 
+#include <memory>
+
 class QComboBox;
 class QRect;
 
@@ -34,8 +36,13 @@ public:
 
     // Shows the chooser over `rect` (global coordinates), standing at "---".
     void showCombbox(QRect rect);
+    // Opens the list of the chooser that showCombbox showed, for the
+    // keyboard: arrow keys move, Enter picks the marked entry (the one
+    // already current too), Escape closes the chooser and leaves the cell
+    // as it was before the chooser opened.
+    void openChooserList();
     // The chooser, or null while it was never shown.
-    QComboBox *chooser() const { return combo; }
+    QComboBox *chooser() const { return combo(); }
     // The chooser's entries, in chooser order.
     const QStringList &chooserNames() const { return names; }
 
@@ -44,8 +51,21 @@ public:
 public slots:
     void itemChange(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    QComboBox *combo = nullptr;
+    // Gives the cell a command and text: in a program table as one of its
+    // undo steps, elsewhere directly.
+    void applyPick(quint16 value, const QString &name);
+    void closeChooser();
+    void cancelChooser();
+
+    // The chooser with what it remembers of its last opening; made when the
+    // chooser is first shown.
+    struct Chooser;
+    std::unique_ptr<Chooser> shown;
+    QComboBox *combo() const;
     QStringList names;
     quint16 code = 0;
     qint16 column = 0;

@@ -1,5 +1,7 @@
 #include "programcelldelegate.h"
 
+#include "mytablewidget.h"
+
 #include <QLineEdit>
 #include <QValidator>
 
@@ -40,7 +42,12 @@ QWidget *ProgramCellDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 void ProgramCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        model->setData(index, withoutSeparators(line->text()), Qt::EditRole);
+        const QString text = withoutSeparators(line->text());
+        // In a program table the edit becomes one undo step.
+        if (auto *table = qobject_cast<MyTableWidget *>(parent()); table && table->model() == model)
+            table->setCellText(index.row(), index.column(), text);
+        else
+            model->setData(index, text, Qt::EditRole);
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);

@@ -34,6 +34,7 @@
 using namespace viewvalues;
 
 namespace {
+void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine);
 const QColor red(255, 0, 0, 255);
 // Property holding the text a motion field starts with in the form.
 const char *const formDefaultProperty = "formDefault";
@@ -68,6 +69,7 @@ TQD2810View::TQD2810View(QWidget *parent)
     newFileDialog = new NewFile;
     connect(newFileDialog, &NewFile::fileName, this, &TQD2810View::createNewFile);
     connect(ui->programTab, &QTabWidget::tabCloseRequested, this, &TQD2810View::removeFileTab);
+    setLineButtonKeys(ui->pbNewLine, ui->pbDelLine);
 
     for (QLineEdit *field : {ui->leSoftVersion, ui->leControllerVersion, ui->leLibVersion,
                              ui->leControllerProductNum})
@@ -276,6 +278,7 @@ void TQD2810View::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
         applyPageTitles();
+        setLineButtonKeys(ui->pbNewLine, ui->pbDelLine);
         showPauseCaptions();
         if (linkLostMark)
             linkLostMark->setText(QObject::tr("Link lost"));
@@ -690,6 +693,17 @@ namespace {
 // Program messages: results in black, failures and findings in red.
 const QColor programResultColour(0, 0, 0, 255);
 const QColor programFaultColour(255, 0, 0, 255);
+
+// NewLine and DelLine have keys, named in their tool tips.
+void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine)
+{
+    newLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    delLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    newLine->setToolTip(QObject::tr("Insert A Row Below The Current Row (%1)")
+                            .arg(newLine->shortcut().toString(QKeySequence::NativeText)));
+    delLine->setToolTip(
+        QObject::tr("Delete The Current Row (%1)").arg(delLine->shortcut().toString(QKeySequence::NativeText)));
+}
 } // namespace
 
 MyTableWidget *TQD2810View::currentProgram() const
@@ -706,6 +720,7 @@ MyTableWidget *TQD2810View::addProgramTab(const QString &name)
     auto *table = new MyTableWidget(name);
     layout->addWidget(table);
     connect(table, &MyTableWidget::itemInfo, this, &TQD2810View::tableWidgetItemDoubleClick);
+    connect(table, &MyTableWidget::editMessage, this, &TQD2810View::debugMessage);
     ui->programTab->addTab(page, name);
     ui->programTab->setTabsClosable(true);
     return table;

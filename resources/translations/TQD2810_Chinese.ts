@@ -804,6 +804,18 @@
         <source>Link lost</source>
         <translation>连接丢失</translation>
     </message>
+    <message>
+        <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
+        <translation>粘贴被拒绝：复制的行含有“;”，程序单元格不能包含它</translation>
+    </message>
+    <message>
+        <source>Insert A Row Below The Current Row (%1)</source>
+        <translation>在当前行下方插入一行（%1）</translation>
+    </message>
+    <message>
+        <source>Delete The Current Row (%1)</source>
+        <translation>删除当前行（%1）</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

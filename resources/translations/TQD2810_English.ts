@@ -804,6 +804,18 @@
         <source>Link lost</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Paste Refused: The Copied Rows Hold &quot;;&quot;, Which A Program Cell Cannot Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Insert A Row Below The Current Row (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete The Current Row (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
