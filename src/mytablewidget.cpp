@@ -7,6 +7,7 @@
 #include "programeditcommands.h"
 #include "trace.h"
 
+#include <QEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -50,15 +51,12 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
 {
     setColumnCount(ColumnCount);
     setColumnWidth(0, 180);
-    const char *const titles[ColumnCount] = {
-        QT_TRANSLATE_NOOP("QObject", "Func"),  QT_TRANSLATE_NOOP("QObject", "Para1"),
-        QT_TRANSLATE_NOOP("QObject", "Para2"), QT_TRANSLATE_NOOP("QObject", "Para3"),
-        QT_TRANSLATE_NOOP("QObject", "Para4"), QT_TRANSLATE_NOOP("QObject", "Remarks")};
     for (int column = 0; column < ColumnCount; ++column) {
-        auto *header = new QTableWidgetItem(QObject::tr(titles[column]));
+        auto *header = new QTableWidgetItem;
         header->setTextAlignment(Qt::AlignCenter);
         setHorizontalHeaderItem(column, header);
     }
+    applyHeaderTitles();
     setEditTriggers(QAbstractItemView::DoubleClicked);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     horizontalHeader()->setStretchLastSection(true);
@@ -68,6 +66,25 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     // Edits go through the undo stack; a text set on a cell directly is a
     // change the stack cannot undo, so it counts until the next save.
     connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
+}
+
+void MyTableWidget::applyHeaderTitles()
+{
+    static const char *const titles[ColumnCount] = {
+        QT_TRANSLATE_NOOP("QObject", "Func"),  QT_TRANSLATE_NOOP("QObject", "Para1"),
+        QT_TRANSLATE_NOOP("QObject", "Para2"), QT_TRANSLATE_NOOP("QObject", "Para3"),
+        QT_TRANSLATE_NOOP("QObject", "Para4"), QT_TRANSLATE_NOOP("QObject", "Remarks")};
+    for (int column = 0; column < ColumnCount; ++column)
+        horizontalHeaderItem(column)->setText(QObject::tr(titles[column]));
+}
+
+void MyTableWidget::changeEvent(QEvent *event)
+{
+    QTableWidget::changeEvent(event);
+    // The column titles follow the language; the cells keep the command
+    // names of the language they were made in.
+    if (event->type() == QEvent::LanguageChange)
+        applyHeaderTitles();
 }
 
 bool MyTableWidget::isModified() const { return changedOutsideSteps || !edits->isClean(); }

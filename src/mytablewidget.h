@@ -110,12 +110,14 @@ signals:
     void editMessage(QString text, QColor color);
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     friend class ProgramEditCommand;
+    void applyHeaderTitles();
     // The raw row operations the undo steps are made of.
     void placeRows(int at, const QVector<RowContent> &contents);
     void dropRows(int at, int count);

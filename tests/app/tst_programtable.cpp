@@ -138,6 +138,7 @@ private slots:
     void chooser_data();
     void chooser();
     void chooserKeepsLanguageOfItsCell();
+    void columnTitlesFollowTheLanguage();
     void cellEventsAreTracedAndUnhandled();
     void editorsDropSemicolon_data();
     void editorsDropSemicolon();
@@ -320,6 +321,24 @@ void TestProgramTable::chooserKeepsLanguageOfItsCell()
     // Cells made after the language went back speak it again.
     MyTableWidgetItem later;
     QCOMPARE(later.chooserNames().at(18), QString("Jump"));
+}
+
+void TestProgramTable::columnTitlesFollowTheLanguage()
+{
+    MyTableWidget table(QStringLiteral("titles"));
+    table.insertEmptyRow(0);
+    table.item(0, 0)->setText(QStringLiteral("typed"));
+    table.setModified(false);
+
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QTRY_COMPARE(table.horizontalHeaderItem(0)->text(), QString("Q:Func"));
+    QCOMPARE(table.horizontalHeaderItem(5)->text(), QString("Q:Remarks"));
+    QCoreApplication::removeTranslator(&translator);
+    QTRY_COMPARE(table.horizontalHeaderItem(4)->text(), QString("Para4"));
+    // Retitling the columns is no edit of the program.
+    QCOMPARE(table.item(0, 0)->text(), QString("typed"));
+    QVERIFY(!table.isModified());
 }
 
 void TestProgramTable::cellEventsAreTracedAndUnhandled()
