@@ -20,7 +20,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QGraphicsOpacityEffect>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
@@ -331,9 +330,10 @@ namespace {
 // A poll that held the thread this long met a controller that stopped
 // answering (the library's call bound is 100 ms).
 constexpr qint64 slowPollMs = 50;
-// When such a poll has just ended, the polls of other views that fell due
-// meanwhile run in the same pass of the event loop; each waits for its next
-// tick instead, so two slow polls never hold the thread back to back.
+// The polls of other views that fell due while such a poll held the thread
+// run right after it; each waits for its next tick instead, so two slow
+// polls never hold the thread back to back.
+constexpr qint64 afterSlowPollMs = 20;
 QElapsedTimer slowPollEnded;
 } // namespace
 
@@ -341,7 +341,7 @@ void TQD2810View::refreshData()
 {
     if (!controller)
         return;
-    if (slowPollEnded.isValid() && slowPollEnded.elapsed() < 5)
+    if (slowPollEnded.isValid() && slowPollEnded.elapsed() < afterSlowPollMs)
         return;
     QElapsedTimer took;
     took.start();
@@ -379,16 +379,19 @@ void TQD2810View::setLinkLost(bool lost)
     if (linkLostMark)
         linkLostMark->setVisible(lost);
     // A held jog button that is disabled is released and sends its stop.
-    // The buttons' own colours do not change when disabled, so they are
-    // faded as well.
+    // The buttons' own colours do not change when disabled, so they wear a
+    // grey style while the link is lost and get their own back after it
+    // (a style sheet, not an opacity effect: effects made the first paint
+    // after a stall cost some 60 ms).
+    static const QString fadedStyle =
+        QStringLiteral("color: rgb(150, 150, 150); background-color: rgb(228, 228, 228);");
     for (QWidget *command : commandWidgets) {
         command->setEnabled(!lost);
         if (lost) {
-            auto *fade = new QGraphicsOpacityEffect(command);
-            fade->setOpacity(0.35);
-            command->setGraphicsEffect(fade);
+            command->setProperty("activeStyle", command->styleSheet());
+            command->setStyleSheet(fadedStyle);
         } else {
-            command->setGraphicsEffect(nullptr);
+            command->setStyleSheet(command->property("activeStyle").toString());
         }
     }
 }
