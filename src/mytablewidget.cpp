@@ -5,6 +5,7 @@
 #include "programcelldelegate.h"
 #include "programclipboard.h"
 #include "programeditcommands.h"
+#include "programrowheader.h"
 #include "trace.h"
 
 #include <QEvent>
@@ -49,6 +50,7 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     : QTableWidget(parent)
     , edits(new QUndoStack(this))
 {
+    setVerticalHeader(new ProgramRowHeader(this));
     setColumnCount(ColumnCount);
     setColumnWidth(0, 180);
     for (int column = 0; column < ColumnCount; ++column) {

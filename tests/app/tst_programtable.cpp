@@ -3,6 +3,7 @@
 // opening and closing program tabs, and one program carried through them all.
 #include "commandcatalogue.h"
 #include "mytablewidget.h"
+#include "programrowheader.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
 #include "programfile.h"
@@ -139,6 +140,7 @@ private slots:
     void chooser();
     void chooserKeepsLanguageOfItsCell();
     void columnTitlesFollowTheLanguage();
+    void rowsAreNumberedFromZero();
     void cellEventsAreTracedAndUnhandled();
     void editorsDropSemicolon_data();
     void editorsDropSemicolon();
@@ -339,6 +341,16 @@ void TestProgramTable::columnTitlesFollowTheLanguage()
     // Retitling the columns is no edit of the program.
     QCOMPARE(table.item(0, 0)->text(), QString("typed"));
     QVERIFY(!table.isModified());
+}
+
+void TestProgramTable::rowsAreNumberedFromZero()
+{
+    // Jump targets, warnings and the controller's errors count rows from 0;
+    // the row header shows the same numbers (the standard one starts at 1).
+    MyTableWidget table(QStringLiteral("numbers"));
+    QVERIFY(qobject_cast<ProgramRowHeader *>(table.verticalHeader()));
+    QCOMPARE(ProgramRowHeader::rowLabel(0), QString("0"));
+    QCOMPARE(ProgramRowHeader::rowLabel(12), QString("12"));
 }
 
 void TestProgramTable::cellEventsAreTracedAndUnhandled()
