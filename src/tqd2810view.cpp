@@ -350,8 +350,6 @@ void TQD2810View::refreshData()
     if (took.elapsed() >= slowPollMs)
         slowPollEnded.restart();
     if (result > 0) {
-        lastStatus = record;
-        lastStatusAt = QDateTime::currentMSecsSinceEpoch();
         refreshMachineData(record);
     } else {
         setLinkLost(true);
@@ -361,9 +359,9 @@ void TQD2810View::refreshData()
 
 std::optional<machine_status> TQD2810View::recentStatus(qint64 maxAgeMs) const
 {
-    if (!lastStatus || QDateTime::currentMSecsSinceEpoch() - lastStatusAt > maxAgeMs)
+    if (!lastReported || QDateTime::currentMSecsSinceEpoch() - lastReportedAt > maxAgeMs)
         return std::nullopt;
-    return lastStatus;
+    return lastReported;
 }
 
 void TQD2810View::setLinkLost(bool lost)
@@ -399,6 +397,7 @@ void TQD2810View::setLinkLost(bool lost)
 void TQD2810View::refreshMachineData(machine_status info)
 {
     lastReported = info;
+    lastReportedAt = QDateTime::currentMSecsSinceEpoch();
     setLinkLost(false);
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));

@@ -285,9 +285,10 @@ private:
     // Sample number of the next curve points: one per successful refresh.
     int curveSample = 0;
 
-    // ---- dry run
-    // The last status record the controller reported.
+    // The last status record the controller reported, and when: the close
+    // question and the dry run start from it.
     std::optional<machine_status> lastReported;
+    qint64 lastReportedAt = 0; // ms since the epoch
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;
@@ -296,8 +297,6 @@ private:
     // Buttons and boxes that send a command to the controller.
     QList<QWidget *> commandWidgets;
     bool linkLost = false;
-    std::optional<machine_status> lastStatus;
-    qint64 lastStatusAt = 0; // ms since the epoch
 };
 
 #endif
