@@ -1,5 +1,6 @@
 // Compile warnings: one per doubtful cell, naming its row and column; none
 // for a clean program.
+#include "programrowbuilder.h"
 #include "compilewarnings.h"
 
 #include <QtTest>
@@ -13,15 +14,6 @@ Q_DECLARE_METATYPE(QVector<CompileWarning>)
 
 namespace {
 
-ProgramRow row(uint16_t code, std::initializer_list<const char *> texts = {})
-{
-    ProgramRow r;
-    r.code = code;
-    int k = 0;
-    for (const char *text : texts)
-        r.texts[std::size_t(k++)] = QString::fromUtf8(text);
-    return r;
-}
 
 } // namespace
 

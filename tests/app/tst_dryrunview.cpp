@@ -1,6 +1,7 @@
 // "Dry Run" on the automatic page: compile warnings in the print dock, a
 // result window per program that starts from the controller's last
 // reported state, nothing sent to the controller, the view's polls going on.
+#include "programrowbuilder.h"
 #include "dryrunwindow.h"
 #include "mytablewidget.h"
 #include "toolpathplot.h"
@@ -18,15 +19,6 @@
 
 namespace {
 
-ProgramRow row(uint16_t code, std::initializer_list<const char *> texts = {})
-{
-    ProgramRow r;
-    r.code = code;
-    int k = 0;
-    for (const char *text : texts)
-        r.texts[std::size_t(k++)] = QString::fromUtf8(text);
-    return r;
-}
 
 MyTableWidget *programWith(TQD2810View &view, const QString &name, const ProgramRows &rows)
 {

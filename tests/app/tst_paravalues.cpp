@@ -1,5 +1,6 @@
 // The parameter page's texts and the parameter set, both ways, and the
 // version texts.
+#include "parasample.h"
 #include "paravalues.h"
 
 #include <QtTest>
@@ -10,32 +11,7 @@ using namespace paravalues;
 
 namespace {
 
-// A set with every field distinct, the unsigned ones above 2^31 and an IP
-// that fills its 15 bytes with no terminator.
-device_para sampleSet()
-{
-    device_para p{};
-    p.id = 3000000000u;
-    p.baud232 = 2147483648u;
-    p.baud485 = 115200;
-    std::memcpy(p.ip, "127.100.200.250", 15);
-    p.port = 9001;
-    const int32_t div[3] = {16, 32, 64};
-    const int32_t lead[3] = {5, -10, 20};
-    const int32_t max[3] = {1000, 2000, 2147483647};
-    const int32_t min[3] = {-1000, -2000, -2147483647 - 1};
-    const int32_t home[3] = {60, 0, 7};
-    for (int a = 0; a < 3; ++a) {
-        p.div[a] = div[a];
-        p.lead[a] = lead[a];
-        p.soft_limit_max[a] = max[a];
-        p.soft_limit_min[a] = min[a];
-        p.home_time[a] = home[a];
-    }
-    return p;
-}
-
-QByteArray bytesOf(const device_para &p) { return QByteArray(reinterpret_cast<const char *>(&p), sizeof p); }
+device_para sampleSet() { return sampleParaSet(); }
 
 } // namespace
 
