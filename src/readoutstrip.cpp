@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,15 +20,16 @@ namespace {
 // What a value shows while it is unknown or stale.
 const QString unknownText = QStringLiteral("\u2013");
 // The widest numbers the labels are sized for; a wider one widens its label.
-const QString widestPosition = QStringLiteral("-99999.999");
-const QString widestSpeed = QStringLiteral("-9999.999");
+const QString widestPosition = QStringLiteral("-9999.999");
+const QString widestSpeed = QStringLiteral("-999.999");
 
 const QColor neutralBackground(215, 215, 215);
 const QColor lostBackground(200, 0, 0);
 const QColor connectedBackground(0, 150, 60);
 const QColor runningBackground(0, 100, 210);
 
-constexpr double PositionScale = 2.2; // of the view's font size
+constexpr double PositionScale = 2.0; // of the view's font size
+constexpr int Spacing = 14;
 
 // Every digit as wide as any other, so a number never shifts as it changes.
 QFont monospaced(double pointSize, bool bold)
@@ -64,6 +66,17 @@ void fitTo(QLabel *label, const QString &text)
         label->setFixedSize(qMax(width, fixed ? label->minimumWidth() : 0), metrics.height() + 2 * label->margin());
 }
 
+// Wide enough for each of its words, so that a change of word never moves
+// what stands beside it.
+void fitWidth(QLabel *label, const QStringList &words)
+{
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString &word : words)
+        widest = qMax(widest, metrics.horizontalAdvance(word));
+    label->setFixedWidth(widest + 2 * label->margin() + 8);
+}
+
 void setColours(QLabel *label, const QColor &background, const QColor &foreground)
 {
     QPalette palette = label->palette();
@@ -84,26 +97,20 @@ ReadoutStrip::ReadoutStrip(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(24);
+    axesBox = new QWidget;
+    auto *axesRow = new QHBoxLayout(axesBox);
+    axesRow->setContentsMargins(0, 0, 0, 0);
+    axesRow->setSpacing(Spacing);
     for (int axis = 0; axis < 3; ++axis)
-        row->addWidget(makeAxis(axis));
-    row->addStretch(1);
+        axesRow->addWidget(makeAxis(axis));
 
-    const QFont small = font();
-    auto *states = new QVBoxLayout;
-    program = makeLabel(QStringLiteral("droProgram"), small, Qt::AlignCenter);
-    link = makeLabel(QStringLiteral("droLink"), small, Qt::AlignCenter);
+    program = makeLabel(QStringLiteral("droProgram"), font(), Qt::AlignCenter);
+    link = makeLabel(QStringLiteral("droLink"), font(), Qt::AlignCenter);
     for (QLabel *label : {program, link}) {
         label->setAutoFillBackground(true);
         label->setMargin(2);
-        states->addWidget(label);
     }
-    row->addLayout(states);
 
-    auto *jog = new QGridLayout;
-    jog->setVerticalSpacing(2);
     keyJog = new QToolButton;
     keyJog->setObjectName(QStringLiteral("pbKeyJog"));
     keyJog->setCheckable(true);
@@ -113,7 +120,6 @@ ReadoutStrip::ReadoutStrip(QWidget *parent)
                                          "color: rgb(0, 0, 0); font-weight: bold; "
                                          "border: 2px solid rgb(160, 60, 0); padding: 2px; }"));
     keyJog->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    jog->addWidget(keyJog, 0, 0, 1, 2);
     stepCaption = new QLabel;
     stepCaption->setObjectName(QStringLiteral("lbJogStep"));
     step = new QComboBox;
@@ -123,12 +129,82 @@ ReadoutStrip::ReadoutStrip(QWidget *parent)
     for (double size : JogSteps::Choices)
         step->addItem(QString::number(size), size);
     stepCaption->setBuddy(step);
-    jog->addWidget(stepCaption, 1, 0);
-    jog->addWidget(step, 1, 1);
-    row->addLayout(jog);
+    stepBox = new QWidget;
+    auto *stepRow = new QHBoxLayout(stepBox);
+    stepRow->setContentsMargins(0, 0, 0, 0);
+    stepRow->setSpacing(4);
+    stepRow->addWidget(stepCaption);
+    stepRow->addWidget(step, 1);
+
+    controlsBox = new QWidget;
+    controls = new QGridLayout(controlsBox);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setVerticalSpacing(2);
+    controls->setHorizontalSpacing(Spacing);
+
+    arrangement = new QGridLayout(this);
+    arrangement->setContentsMargins(6, 2, 6, 2);
+    arrangement->setSpacing(Spacing);
+    // The strip is as narrow as its wider part; below its full width the
+    // layout does not hold it, the controls move under the axes instead.
+    arrangement->setSizeConstraint(QLayout::SetNoConstraint);
+    arrangement->addWidget(axesBox, 0, 0, Qt::AlignLeft);
+    arrangement->setColumnStretch(1, 1);
+    arrange(false);
 
     retranslate();
     render();
+}
+
+void ReadoutStrip::arrange(bool twoRows)
+{
+    controlsUnder = twoRows;
+    // Beside the axes the controls stand two by two; under them, in a line.
+    const std::pair<QWidget *, QPoint> places[] = {{program, {0, 0}}, {link, {0, 1}}, {keyJog, {1, 0}},
+                                                   {stepBox, {1, 1}}};
+    for (const auto &place : places) {
+        controls->removeWidget(place.first);
+        const QPoint at = place.second;
+        if (twoRows)
+            controls->addWidget(place.first, 0, 2 * at.x() + at.y());
+        else
+            controls->addWidget(place.first, at.y(), at.x());
+    }
+    arrangement->removeWidget(controlsBox);
+    if (twoRows)
+        arrangement->addWidget(controlsBox, 1, 0, 1, 3, Qt::AlignLeft);
+    else
+        arrangement->addWidget(controlsBox, 0, 2);
+    updateGeometry();
+}
+
+int ReadoutStrip::oneRowWidth() const
+{
+    const QMargins margins = arrangement->contentsMargins();
+    const int states = qMax(program->minimumSizeHint().width(), link->minimumSizeHint().width());
+    const int jogging = qMax(keyJog->minimumSizeHint().width(), stepBox->minimumSizeHint().width());
+    return margins.left() + axesBox->minimumSizeHint().width() + Spacing + states + Spacing + jogging
+           + margins.right() + 2 * frameWidth();
+}
+
+QSize ReadoutStrip::minimumSizeHint() const
+{
+    const QMargins margins = arrangement->contentsMargins();
+    const int width = qMax(axesBox->minimumSizeHint().width(), controlsBox->minimumSizeHint().width());
+    return {margins.left() + width + margins.right() + 2 * frameWidth(), sizeHint().height()};
+}
+
+void ReadoutStrip::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    fitArrangement(event->size().width());
+}
+
+void ReadoutStrip::fitArrangement(int width)
+{
+    const bool twoRows = width < oneRowWidth();
+    if (twoRows != controlsUnder)
+        arrange(twoRows);
 }
 
 QWidget *ReadoutStrip::makeAxis(int axis)
@@ -140,8 +216,8 @@ QWidget *ReadoutStrip::makeAxis(int axis)
     auto *box = new QWidget;
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(1);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
 
     auto *name = makeLabel(QStringLiteral("dro%1Name").arg(letter), large, Qt::AlignLeft | Qt::AlignVCenter);
     name->setText(letter);
@@ -173,17 +249,18 @@ void ReadoutStrip::retranslate()
     stepCaption->setText(QObject::tr("Step:"));
     step->setItemText(0, QObject::tr("Continuous"));
     step->setToolTip(QObject::tr("A chosen step moves an axis by exactly that distance per key press or click"));
+    fitWidth(program, {QObject::tr("Manual"), QObject::tr("Program running")});
+    fitWidth(link, {QObject::tr("Connected"), QObject::tr("Link lost")});
+    QStringList words;
+    for (AxisState state : {AxisState::Limit, AxisState::HomeTimeOut, AxisState::Homing, AxisState::Paused,
+                            AxisState::Moving, AxisState::NotHomed, AxisState::Idle})
+        words << stateWord(state);
     for (const AxisLabels &labels : axes) {
         labels.speed->setToolTip(QObject::tr("Speed"));
-        // Wide enough for every state's word, so a change of state never
-        // moves the numbers beside it.
-        int widest = 0;
-        const QFontMetrics metrics(labels.state->font());
-        for (AxisState state : {AxisState::Limit, AxisState::HomeTimeOut, AxisState::Homing, AxisState::Paused,
-                                AxisState::Moving, AxisState::NotHomed, AxisState::Idle})
-            widest = qMax(widest, metrics.horizontalAdvance(stateWord(state)));
-        labels.state->setFixedWidth(widest + 2 * labels.state->margin() + 8);
+        fitWidth(labels.state, words);
     }
+    // The words of another language may need more room, or less.
+    fitArrangement(width());
     render();
 }
 

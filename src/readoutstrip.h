@@ -14,6 +14,7 @@
 #include <optional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QToolButton;
 
@@ -33,8 +34,11 @@ public:
     // The chosen step; none for continuous jogging.
     std::optional<double> jogStep() const;
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -42,11 +46,24 @@ private:
         QLabel *position, *speed, *state;
     };
     QWidget *makeAxis(int axis);
+    // The width the axes and the controls need side by side.
+    int oneRowWidth() const;
+    // The controls beside the axes, or under them.
+    void arrange(bool twoRows);
+    // Beside them when `width` has room for both.
+    void fitArrangement(int width);
     void retranslate();
     void render();
     void showNumber(QLabel *label, const QString &text);
     void showState(QLabel *label, const QString &word, const QColor &background, const QColor &foreground);
 
+    QGridLayout *arrangement = nullptr;
+    QWidget *axesBox = nullptr;
+    QWidget *controlsBox = nullptr;
+    QGridLayout *controls = nullptr;
+    QWidget *stepBox = nullptr;
+    // The controls sit under the axes: the strip is too narrow for one row.
+    bool controlsUnder = false;
     std::array<AxisLabels, 3> axes{};
     QLabel *program = nullptr;
     QLabel *link = nullptr;

@@ -73,6 +73,7 @@ private slots:
     void hiddenViewCatchesUpWhenShown();
     void keyJogIsOffByDefault();
     void heldKeyJogsAndStopsLikeAButton();
+    void keyJogEndsWithTheWindowAndTheLink();
     void stepJogMovesByExactlyOneStep();
     void lostLinkShowsDashes();
 
@@ -285,6 +286,44 @@ void TestOperatorPanel::heldKeyJogsAndStopsLikeAButton()
     sent = f->requestsDuring([] {
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Up);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    });
+    QCOMPARE(sent, Requests());
+}
+
+void TestOperatorPanel::keyJogEndsWithTheWindowAndTheLink()
+{
+    activate();
+    keyJogButton()->click();
+    Requests sent = f->requestsDuring([] { QTest::keyPress(QApplication::focusWidget(), Qt::Key_Left); });
+    QCOMPARE(sent, Requests{"jog axis=0 position=-99999 speed=20 acc=200 dec=200 mode=1"});
+    QWidget other;
+    other.show();
+    sent = f->requestsDuring([&other] {
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    });
+    QCOMPARE(sent, Requests{"stop axis=0 mode=1"});
+    other.hide();
+    activate();
+    sent = f->requestsDuring([] {
+        autoRepeat(Qt::Key_Left, 3);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Left);
+    });
+    QCOMPARE(sent, Requests());
+
+    // A lost link ends the hold too: when it comes back, the key held all
+    // along neither restarts the jog nor stops anything.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(dro("droYState"), QString("Moving"), Slow);
+    f->sim.sendLine("stall on");
+    QTRY_COMPARE_WITH_TIMEOUT(dro("droLink"), QString("Link lost"), Slow);
+    f->sim.sendLine("stall off");
+    QTRY_COMPARE_WITH_TIMEOUT(dro("droLink"), QString("Connected"), Slow);
+    f->controller.Stop_Single_Axis(f->id, 1, 1); // the stop the stalled controller dropped
+    QTRY_COMPARE_WITH_TIMEOUT(dro("droYState"), QString("Not homed"), Slow);
+    sent = f->requestsDuring([] {
+        autoRepeat(Qt::Key_Down, 3);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Down);
     });
     QCOMPARE(sent, Requests());
 }
