@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 using namespace readout;
 
@@ -249,11 +248,10 @@ void ReadoutStrip::retranslate()
     stepCaption->setText(QObject::tr("Step:"));
     step->setItemText(0, QObject::tr("Continuous"));
     step->setToolTip(QObject::tr("A chosen step moves an axis by exactly that distance per key press or click"));
-    fitWidth(program, {QObject::tr("Manual"), QObject::tr("Program running")});
-    fitWidth(link, {QObject::tr("Connected"), QObject::tr("Link lost")});
+    fitWidth(program, {programWord(false), programWord(true)});
+    fitWidth(link, {linkWord(false), linkWord(true)});
     QStringList words;
-    for (AxisState state : {AxisState::Limit, AxisState::HomeTimeOut, AxisState::Homing, AxisState::Paused,
-                            AxisState::Moving, AxisState::NotHomed, AxisState::Idle})
+    for (AxisState state : AllStates)
         words << stateWord(state);
     for (const AxisLabels &labels : axes) {
         labels.speed->setToolTip(QObject::tr("Speed"));
@@ -323,13 +321,13 @@ void ReadoutStrip::render()
     if (!known)
         showState(program, unknownText, neutralBackground, Qt::black);
     else if (programRunning(*record))
-        showState(program, QObject::tr("Program running"), runningBackground, Qt::white);
+        showState(program, programWord(true), runningBackground, Qt::white);
     else
-        showState(program, QObject::tr("Manual"), neutralBackground, Qt::black);
+        showState(program, programWord(false), neutralBackground, Qt::black);
     if (linkLost)
-        showState(link, QObject::tr("Link lost"), lostBackground, Qt::white);
+        showState(link, linkWord(true), lostBackground, Qt::white);
     else if (record)
-        showState(link, QObject::tr("Connected"), connectedBackground, Qt::white);
+        showState(link, linkWord(false), connectedBackground, Qt::white);
     else
         showState(link, unknownText, neutralBackground, Qt::black);
 }

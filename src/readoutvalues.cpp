@@ -85,4 +85,14 @@ bool programRunning(const machine_status &info)
     return info.machine_run_status & TQD_RUN_AUTO;
 }
 
+QString programWord(bool running)
+{
+    return running ? QObject::tr("Program running") : QObject::tr("Manual");
+}
+
+QString linkWord(bool lost)
+{
+    return lost ? QObject::tr("Link lost") : QObject::tr("Connected");
+}
+
 } // namespace readout

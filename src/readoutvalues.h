@@ -14,6 +14,8 @@ namespace readout {
 // The one state an axis shows. Where several hold, the earlier in this list
 // wins: a limit switch and a homing time-out need the operator first.
 enum class AxisState { Limit, HomeTimeOut, Homing, Paused, Moving, NotHomed, Idle };
+constexpr AxisState AllStates[] = {AxisState::Limit,  AxisState::HomeTimeOut, AxisState::Homing, AxisState::Paused,
+                                   AxisState::Moving, AxisState::NotHomed,    AxisState::Idle};
 
 // The state of `axis` (0 X, 1 Y, 2 Z): its status word and its limit switches.
 AxisState axisState(const machine_status &info, int axis);
@@ -32,6 +34,10 @@ QString numberText(float value);
 
 // A program runs on the controller (rather than manual operation).
 bool programRunning(const machine_status &info);
+// The program state in words: "Program running" or "Manual".
+QString programWord(bool running);
+// The link in words: "Link lost" or "Connected".
+QString linkWord(bool lost);
 
 } // namespace readout
 

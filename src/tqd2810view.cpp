@@ -17,11 +17,11 @@
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHideEvent>

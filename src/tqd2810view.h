@@ -296,7 +296,7 @@ private:
     int line2Paused = 0;
     int line3Paused = 0;
     int arc2Paused = 0;
-    // Axes whose jog button is held (pressed and not yet released).
+    // Axes whose jog button or key is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
     // Axes whose jog button's press made a step rather than a jog.
     std::array<bool, 3> stepPressed{};

@@ -22,9 +22,6 @@ machine_status withAxisWord(int axis, int32_t word)
     return info;
 }
 
-const AxisState allStates[] = {AxisState::Limit,  AxisState::HomeTimeOut, AxisState::Homing, AxisState::Paused,
-                               AxisState::Moving, AxisState::NotHomed,    AxisState::Idle};
-
 } // namespace
 
 class TestReadout : public QObject {
@@ -82,7 +79,7 @@ void TestReadout::everyStateLooksItsOwn()
 {
     QSet<QString> words;
     QSet<QRgb> backgrounds;
-    for (AxisState state : allStates) {
+    for (AxisState state : readout::AllStates) {
         words.insert(readout::stateWord(state));
         backgrounds.insert(readout::stateBackground(state).rgb());
         // The word stays readable on its colour.
@@ -90,8 +87,8 @@ void TestReadout::everyStateLooksItsOwn()
                                   - readout::stateForeground(state).lightness());
         QVERIFY2(contrast > 90, qPrintable(readout::stateWord(state)));
     }
-    QCOMPARE(words.size(), int(std::size(allStates)));
-    QCOMPARE(backgrounds.size(), int(std::size(allStates)));
+    QCOMPARE(words.size(), int(std::size(readout::AllStates)));
+    QCOMPARE(backgrounds.size(), int(std::size(readout::AllStates)));
     QCOMPARE(readout::stateWord(AxisState::NotHomed), QString("Not homed"));
     QCOMPARE(readout::stateWord(AxisState::HomeTimeOut), QString("Home time-out"));
 }
