@@ -19,16 +19,6 @@ namespace {
 constexpr int Slow = 10000;
 const QString dash = QString::fromUtf8("\u2013");
 
-void press(QPushButton *button)
-{
-    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-}
-
-void release(QPushButton *button)
-{
-    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // A key event as the keyboard delivers it: to the widget with the focus.
 void key(QEvent::Type type, Qt::Key code, bool autoRepeat = false)
 {
