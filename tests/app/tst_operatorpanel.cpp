@@ -266,8 +266,10 @@ void TestOperatorPanel::heldKeyJogsAndStopsLikeAButton()
     QCOMPARE(sent, Requests());
     QCOMPARE(field->cursorPosition(), 0);
 
-    // Switched off, even a held key's release sends its stop.
-    f->view->setFocus();
+    // A click on the strip brings the keys back from the field.
+    QTest::mouseClick(f->widget("droX"), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f->view.get());
+    // Switched off, a held key's jog stops at once and its release sends nothing.
     sent = f->requestsDuring([this] {
         QTest::keyPress(QApplication::focusWidget(), Qt::Key_Up);
         keyJogButton()->click();
