@@ -651,8 +651,11 @@ void TQD2810View::keyJogReleased(int axis)
 void TQD2810View::stepAxis(int axis, int direction)
 {
     const std::optional<double> step = readout->jogStep();
-    if (step && jogSteps.mayStep(axis) && jogMove(axis, float(direction * *step)))
-        jogSteps.sent(axis);
+    if (!step || !jogSteps.mayStep(axis) || !jogMove(axis, float(direction * *step)))
+        return;
+    const std::optional<float> from =
+        lastReported ? std::optional<float>(lastReported->real_pos[axis]) : std::nullopt;
+    jogSteps.sent(axis, direction * *step, from);
 }
 
 void TQD2810View::setKeyJog(bool on)

@@ -36,6 +36,7 @@ private slots:
     void programRunning();
     void keyTargets_data();
     void keyTargets();
+    void stepWaitsForTheAxisAtRest_data();
     void stepWaitsForTheAxisAtRest();
 };
 
@@ -179,26 +180,50 @@ void TestReadout::keyTargets()
     }
 }
 
+void TestReadout::stepWaitsForTheAxisAtRest_data()
+{
+    // The records after a step of `distance` from `from` (empty: not known),
+    // each "rest", "run" or "pause" at a position.
+    QTest::addColumn<double>("distance");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<bool>("mayStep");
+    QTest::newRow("no record yet") << 10.0 << "0" << "" << false;
+    QTest::newRow("moving") << 10.0 << "0" << "run 3" << false;
+    QTest::newRow("at rest at its end") << 10.0 << "0" << "run 3; rest 10" << true;
+    QTest::newRow("backwards to its end") << -10.0 << "2.5" << "rest -7.5" << true;
+    QTest::newRow("smallest step at its end") << 0.001 << "5" << "rest 5.001" << true;
+    QTest::newRow("record from before the step") << 0.001 << "5" << "rest 5" << false;
+    QTest::newRow("paused half way") << 10.0 << "0" << "run 4; pause 5; pause 5" << false;
+    QTest::newRow("refused: at rest twice") << 10.0 << "0" << "rest 0; rest 0" << true;
+    QTest::newRow("cut short at a limit") << 10.0 << "0" << "run 2; rest 4; rest 4" << true;
+    QTest::newRow("moving between two rests") << 10.0 << "0" << "rest 0; run 1; rest 4" << false;
+    QTest::newRow("start not known: one rest") << 1.0 << "" << "rest 1" << false;
+    QTest::newRow("start not known: two rests") << 1.0 << "" << "rest 1; rest 1" << true;
+}
+
 void TestReadout::stepWaitsForTheAxisAtRest()
 {
+    QFETCH(double, distance);
+    QFETCH(QString, from);
+    QFETCH(QString, records);
+    QFETCH(bool, mayStep);
+    const int axis = 1;
     JogSteps steps;
-    QVERIFY(steps.mayStep(0) && steps.mayStep(1) && steps.mayStep(2));
-    steps.sent(1);
-    QVERIFY(!steps.mayStep(1));
-    QVERIFY(steps.mayStep(0));
-
-    steps.statusArrived(withAxisWord(1, TQD_AXIS_RUNNING | TQD_AXIS_NOT_HOMED));
-    QVERIFY(!steps.mayStep(1));
-    // Paused half way: a new step would clear the pause and move on.
-    steps.statusArrived(withAxisWord(1, TQD_AXIS_PAUSED));
-    QVERIFY(!steps.mayStep(1));
-    steps.statusArrived(withAxisWord(1, TQD_AXIS_STOPPED | TQD_AXIS_NOT_HOMED));
-    QVERIFY(steps.mayStep(1));
-
-    steps.sent(0);
-    steps.sent(2);
-    steps.clear();
+    steps.sent(axis, distance, from.isEmpty() ? std::nullopt : std::optional<float>(from.toFloat()));
+    QVERIFY(!steps.mayStep(axis));
     QVERIFY(steps.mayStep(0) && steps.mayStep(2));
+    for (const QString &entry : records.split(';', Qt::SkipEmptyParts)) {
+        const QStringList parts = entry.simplified().split(' ');
+        const int32_t word = parts[0] == "run" ? TQD_AXIS_RUNNING : parts[0] == "pause" ? TQD_AXIS_PAUSED
+                                                                                          : TQD_AXIS_STOPPED;
+        machine_status info = withAxisWord(axis, word | TQD_AXIS_NOT_HOMED);
+        info.real_pos[axis] = parts[1].toFloat();
+        steps.statusArrived(info);
+    }
+    QCOMPARE(steps.mayStep(axis), mayStep);
+    steps.clear();
+    QVERIFY(steps.mayStep(axis));
 }
 
 QTEST_MAIN(TestReadout)
