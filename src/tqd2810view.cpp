@@ -4,17 +4,20 @@
 #include "dryrun.h"
 #include "dryrunwindow.h"
 #include "fieldmarker.h"
+#include "keyjog.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
 #include "programcompiler.h"
 #include "programfile.h"
+#include "readoutstrip.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -26,6 +29,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -92,6 +96,7 @@ TQD2810View::TQD2810View(QWidget *parent)
         if (QWidget *command = findChild<QWidget *>(QLatin1String(name)))
             commandWidgets.append(command);
     makeScrollable();
+    initPanel();
 }
 
 void TQD2810View::makeScrollable()
@@ -369,7 +374,10 @@ void TQD2810View::setLinkLost(bool lost)
     if (lost == linkLost)
         return;
     linkLost = lost;
+    readout->setLinkLost(lost);
     if (lost) {
+        keyJog->releaseAll();
+        jogSteps.clear();
         for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed,
                                 ui->leYRealSpeed, ui->leZRealSpeed})
             live->setText(staleText);
@@ -399,6 +407,8 @@ void TQD2810View::refreshMachineData(machine_status info)
     lastReported = info;
     lastReportedAt = QDateTime::currentMSecsSinceEpoch();
     setLinkLost(false);
+    readout->showRecord(info);
+    jogSteps.statusArrived(info);
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -483,14 +493,20 @@ bool TQD2810View::readFields(std::initializer_list<std::pair<QLineEdit *, float 
 
 void TQD2810View::startJog(int axis, float distance)
 {
+    if (jogMove(axis, distance))
+        jogHeld[axis] = true;
+}
+
+bool TQD2810View::jogMove(int axis, float distance)
+{
     if (!controller)
-        return;
+        return false;
     const AxisWidgets w = axisWidgets(axis);
     float speed, acc, dec;
     if (!readFields({{w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        return;
-    jogHeld[axis] = true;
+        return false;
     controller->Jog_Single_Axis(deviceId, axis, distance, speed, acc, dec, RelativeMove);
+    return true;
 }
 
 void TQD2810View::moveAxis(int axis, int mode)
@@ -529,6 +545,7 @@ void TQD2810View::stopAxis(int axis)
 
 void TQD2810View::stopHeldJogs()
 {
+    keyJog->releaseAll();
     for (int axis = AxisX; axis <= AxisZ; ++axis) {
         if (jogHeld[axis]) {
             TRACE() << "jog of axis" << axis << "stopped without release";
@@ -549,18 +566,18 @@ void TQD2810View::axisPauseClicked(int axis, int paused)
         controller->Pause_Run(deviceId, axis);
 }
 
-void TQD2810View::on_pbXF_pressed() { startJog(AxisX, +JogDistance); }
-void TQD2810View::on_pbXR_pressed() { startJog(AxisX, -JogDistance); }
-void TQD2810View::on_pbXF_released() { stopAxis(AxisX); }
-void TQD2810View::on_pbXR_released() { stopAxis(AxisX); }
-void TQD2810View::on_pbYF_pressed() { startJog(AxisY, +JogDistance); }
-void TQD2810View::on_pbYR_pressed() { startJog(AxisY, -JogDistance); }
-void TQD2810View::on_pbYF_released() { stopAxis(AxisY); }
-void TQD2810View::on_pbYR_released() { stopAxis(AxisY); }
-void TQD2810View::on_pbZF_pressed() { startJog(AxisZ, +JogDistance); }
-void TQD2810View::on_pbZR_pressed() { startJog(AxisZ, -JogDistance); }
-void TQD2810View::on_pbZF_released() { stopAxis(AxisZ); }
-void TQD2810View::on_pbZR_released() { stopAxis(AxisZ); }
+void TQD2810View::on_pbXF_pressed() { jogPressed(AxisX, +1); }
+void TQD2810View::on_pbXR_pressed() { jogPressed(AxisX, -1); }
+void TQD2810View::on_pbXF_released() { jogReleased(AxisX); }
+void TQD2810View::on_pbXR_released() { jogReleased(AxisX); }
+void TQD2810View::on_pbYF_pressed() { jogPressed(AxisY, +1); }
+void TQD2810View::on_pbYR_pressed() { jogPressed(AxisY, -1); }
+void TQD2810View::on_pbYF_released() { jogReleased(AxisY); }
+void TQD2810View::on_pbYR_released() { jogReleased(AxisY); }
+void TQD2810View::on_pbZF_pressed() { jogPressed(AxisZ, +1); }
+void TQD2810View::on_pbZR_pressed() { jogPressed(AxisZ, -1); }
+void TQD2810View::on_pbZF_released() { jogReleased(AxisZ); }
+void TQD2810View::on_pbZR_released() { jogReleased(AxisZ); }
 
 void TQD2810View::on_pbXStop_clicked() { stopAxis(AxisX); }
 void TQD2810View::on_pbYStop_clicked() { stopAxis(AxisY); }
@@ -585,6 +602,71 @@ void TQD2810View::on_pbYHomeStart_clicked() { homeAxis(AxisY); }
 void TQD2810View::on_pbYHomeStop_clicked() { stopAxis(AxisY); }
 void TQD2810View::on_pbZHomeStart_clicked() { homeAxis(AxisZ); }
 void TQD2810View::on_pbZHomeStop_clicked() { stopAxis(AxisZ); }
+
+// ---------------------------------------------------------------- operator's panel
+
+void TQD2810View::initPanel()
+{
+    // Above the scroll area, under the link-lost mark: in view on every page.
+    readout = new ReadoutStrip(this);
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(outer->indexOf(linkLostMark) + 1, readout);
+    keyJog = new KeyJog(this);
+    connect(readout->keyJogButton(), &QToolButton::toggled, this, &TQD2810View::setKeyJog);
+    connect(keyJog, &KeyJog::pressed, this, &TQD2810View::keyJogPressed);
+    connect(keyJog, &KeyJog::released, this, &TQD2810View::keyJogReleased);
+}
+
+void TQD2810View::jogPressed(int axis, int direction)
+{
+    stepPressed[axis] = readout->jogStep().has_value();
+    if (stepPressed[axis])
+        stepAxis(axis, direction);
+    else
+        startJog(axis, direction * JogDistance);
+}
+
+void TQD2810View::jogReleased(int axis)
+{
+    if (!stepPressed[axis])
+        stopAxis(axis);
+}
+
+void TQD2810View::keyJogPressed(int axis, int direction, bool repeat)
+{
+    if (linkLost)
+        return;
+    if (readout->jogStep())
+        stepAxis(axis, direction);
+    else if (!repeat && !jogHeld[axis])
+        startJog(axis, direction * JogDistance);
+}
+
+void TQD2810View::keyJogReleased(int axis)
+{
+    if (jogHeld[axis])
+        stopAxis(axis);
+}
+
+void TQD2810View::stepAxis(int axis, int direction)
+{
+    const std::optional<double> step = readout->jogStep();
+    if (!step || !jogSteps.mayStep(axis) || !jogMove(axis, float(direction * *step)))
+        return;
+    const std::optional<float> from =
+        lastReported ? std::optional<float>(lastReported->real_pos[axis]) : std::nullopt;
+    jogSteps.sent(axis, direction * *step, from);
+}
+
+void TQD2810View::setKeyJog(bool on)
+{
+    keyJog->setOn(on);
+    // A click on the view's free space (the strip included) brings the keys
+    // back to it from a text field.
+    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
+    if (on && !keyJog->jogsFrom(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
 
 // ---------------------------------------------------------------- interpolated motion
 

@@ -4,6 +4,7 @@
 #ifndef TQD2810VIEW_H
 #define TQD2810VIEW_H
 
+#include "jogsteps.h"
 #include "paravalues.h"
 #include "programrow.h"
 #include "tqd2810library.h"
@@ -21,6 +22,7 @@
 #include <utility>
 
 class DryRunWindow;
+class KeyJog;
 class MyTableWidget;
 class NewFile;
 struct DryRunStart;
@@ -29,6 +31,7 @@ class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
 class QTimer;
+class ReadoutStrip;
 class SpeedCurve;
 class TQD2810;
 
@@ -253,6 +256,22 @@ private:
     // would stop it may never arrive.
     void stopHeldJogs();
 
+    // ---- operator's panel: readout strip, keyboard and step jogging
+    void initPanel();
+    // Sends a relative move of `distance` at the axis's jog speed; false
+    // (nothing sent) when a field holds no number.
+    bool jogMove(int axis, float distance);
+    // A jog button: with a step chosen its press moves by one step and its
+    // release does nothing; else the press jogs and the release stops.
+    void jogPressed(int axis, int direction);
+    void jogReleased(int axis);
+    // A jog key: auto-repeat repeats a step but never restarts a jog.
+    void keyJogPressed(int axis, int direction, bool repeat);
+    void keyJogReleased(int axis);
+    // One step of the chosen size, unless the axis's last one is in flight.
+    void stepAxis(int axis, int direction);
+    void setKeyJog(bool on);
+
     // The parameter page's fields in paravalues::Field order.
     std::array<QLineEdit *, paravalues::FieldCount> paraFields() const;
     paravalues::Texts paraTexts() const;
@@ -277,8 +296,13 @@ private:
     int line2Paused = 0;
     int line3Paused = 0;
     int arc2Paused = 0;
-    // Axes whose jog button is held (pressed and not yet released).
+    // Axes whose jog button or key is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
+    // Axes whose jog button's press made a step rather than a jog.
+    std::array<bool, 3> stepPressed{};
+    ReadoutStrip *readout = nullptr;
+    KeyJog *keyJog = nullptr;
+    JogSteps jogSteps;
 
     // ---- programs
     NewFile *newFileDialog = nullptr;

@@ -816,6 +816,66 @@
         <source>Delete The Current Row (%1)</source>
         <translation>删除当前行（%1）</translation>
     </message>
+    <message>
+        <source>Keyboard Jog</source>
+        <translation>键盘点动</translation>
+    </message>
+    <message>
+        <source>Jog X with Left/Right, Y with Up/Down and Z with Page Up/Page Down while the view has the focus (%1)</source>
+        <translation>视图获得焦点时，用左/右键点动X轴，上/下键点动Y轴，Page Up/Page Down键点动Z轴（%1）</translation>
+    </message>
+    <message>
+        <source>Step:</source>
+        <translation>步距：</translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation>连续</translation>
+    </message>
+    <message>
+        <source>A chosen step moves an axis by exactly that distance per key press or click</source>
+        <translation>选定步距后，每按一次键或点击一次，轴恰好移动该距离</translation>
+    </message>
+    <message>
+        <source>Program running</source>
+        <translation>程序运行中</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>限位</translation>
+    </message>
+    <message>
+        <source>Home time-out</source>
+        <translation>回零超时</translation>
+    </message>
+    <message>
+        <source>Homing</source>
+        <translation>回零中</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Moving</source>
+        <translation>运动中</translation>
+    </message>
+    <message>
+        <source>Not homed</source>
+        <translation>未回零</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>空闲</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
