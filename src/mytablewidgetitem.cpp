@@ -1,7 +1,6 @@
 #include "mytablewidgetitem.h"
 
 #include "commandcatalogue.h"
-#include "mytablewidget.h"
 #include "trace.h"
 
 #include <QAbstractItemView>
@@ -9,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRect>
 
@@ -79,8 +79,7 @@ void MyTableWidgetItem::setCommandCode(quint16 value)
     if (value == code)
         return;
     code = value;
-    if (auto *table = qobject_cast<MyTableWidget *>(tableWidget()))
-        table->setModified(true);
+    emit commandCodeChanged();
 }
 
 void MyTableWidgetItem::setTextFromCode(quint16 value)
@@ -143,10 +142,8 @@ void MyTableWidgetItem::closeChooser()
 
 void MyTableWidgetItem::applyPick(quint16 value, const QString &name)
 {
-    auto *table = qobject_cast<MyTableWidget *>(tableWidget());
-    const int row = table ? table->row(this) : -1;
-    if (row >= 0) {
-        table->pickCommand(row, table->column(this), {name, value}, shown && shown->opening);
+    if (tableWidget() && isSignalConnected(QMetaMethod::fromSignal(&MyTableWidgetItem::commandPicked))) {
+        emit commandPicked(value, name, shown && shown->opening);
     } else {
         setText(name);
         setCommandCode(value);
@@ -201,7 +198,6 @@ bool MyTableWidgetItem::eventFilter(QObject *watched, QEvent *event)
 
 bool MyTableWidgetItem::event(QEvent *event)
 {
-    Q_UNUSED(event)
     TRACE() << "item event";
-    return false;
+    return QObject::event(event);
 }

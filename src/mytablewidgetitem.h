@@ -48,6 +48,15 @@ public:
 
     bool event(QEvent *event) override;
 
+signals:
+    // A command picked with the chooser, for the table the cell stands in to
+    // apply as one of its edits; `opening`: the reset the chooser makes as
+    // it opens. A cell in no table, or whose table does not listen, applies
+    // the pick itself.
+    void commandPicked(quint16 code, const QString &name, bool opening);
+    // The command code changed.
+    void commandCodeChanged();
+
 public slots:
     void itemChange(int index);
 
@@ -55,8 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Gives the cell a command and text: in a program table as one of its
-    // undo steps, elsewhere directly.
+    // Gives the cell a command and text: through its table when the table
+    // listens, else directly.
     void applyPick(quint16 value, const QString &name);
     void closeChooser();
     void cancelChooser();

@@ -1,7 +1,7 @@
 // The 20 exported operations. Each checks its arguments, finds the id's
 // connection, exchanges one request and reply, and writes an out record only
 // when the whole exchange succeeded.
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include "deviceregistry.h"
 #include "localfile.h"

@@ -47,7 +47,7 @@ void TestProgramFile::writesExactBytes_data()
     QTest::addColumn<ProgramRows>("rows");
     QTest::addColumn<QByteArray>("bytes");
 
-    // 513 is "Start Single Rel", 771 "Jump".
+    // 513 is Start Single Rel, 771 Jump.
     QTest::newRow("two-row example")
         << ProgramRows{row(513, {"1", "10.5", "20", "200", "first move"}), row(771, {"0"})}
         << QByteArray("row;2;device;TQD2810\r\n513;1;10.5;20;200;first move;\r\n771;0;;;;;\r\n");
