@@ -319,14 +319,17 @@ void TestConnecting::windowGoesWhileOpening()
         Workbench bench;
         bench.connectTo(simulator.port());
         bench.confirmConnect(silent.serverPort());
-        QTest::qWait(20);
+        QCoreApplication::processEvents();
         QCOMPARE(bench.connectLines(), 1); // the second open is still pending
     }
     // The pending open was waited for; its result went with the window.
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")),
              QStringList{"connect succuess"});
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("~MainWindow")), QStringList{""});
-    QTest::qWait(100); // and nothing of it arrives later
+    // Nothing of it arrives later: the thread is gone, whatever it posted
+    // has been delivered now.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCreateNewDeviceConnect")).size(), 1);
 }
 

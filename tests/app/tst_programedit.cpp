@@ -5,6 +5,7 @@
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "programclipboard.h"
+#include "scopedhook.h"
 #include "tqd2810view.h"
 
 #include <QtTest>
@@ -275,11 +276,13 @@ void TestProgramEdit::changedFollowsSavedState()
     QTemporaryDir dir;
     EditView v;
     QStringList asked;
-    TQD2810View::askSaveOnClose = [&asked](QWidget *, const QString &name) {
-        asked << name;
-        return QMessageBox::Cancel;
-    };
-    TQD2810View::chooseSaveDirectory = [&dir](QWidget *, const QString &, const QString &) { return dir.path(); };
+    const ScopedHook<decltype(TQD2810View::askSaveOnClose)> close(TQD2810View::askSaveOnClose,
+                                                                  [&asked](QWidget *, const QString &name) {
+                                                                      asked << name;
+                                                                      return QMessageBox::Cancel;
+                                                                  });
+    const ScopedHook<decltype(TQD2810View::chooseSaveDirectory)> save(
+        TQD2810View::chooseSaveDirectory, [&dir](QWidget *, const QString &, const QString &) { return dir.path(); });
 
     MyTableWidget *t = v.newProgram("prog", startRows());
     t->setCurrentCell(0, 1);

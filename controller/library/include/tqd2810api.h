@@ -109,6 +109,10 @@ enum {
     TQD_MAX_FIRMWARE_BYTES = 1024 * 1024
 };
 
+/* How long a call other than Open_Device and Download_File waits for the
+ * controller's answer before it returns TQD_ERR_TIMEOUT. */
+enum { TQD_CALL_TIMEOUT_MS = 100 };
+
 /* ------------------------------------------------------------ result codes */
 
 /* Every failure of every operation is one of these; docs/error-codes.md
