@@ -68,8 +68,9 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
         setCellText(index.row(), index.column(), text);
     }));
 
-    // Edits go through the undo stack; a text set on a cell directly is a
-    // change the stack cannot undo, so it counts until the next save.
+    // Edits go through the undo stack; a text or command code set on a cell
+    // directly is a change the stack cannot undo, so it counts until the
+    // next save.
     connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
 }
 
@@ -115,9 +116,6 @@ MyTableWidgetItem *MyTableWidget::newCell(int column)
                 [this, cell](quint16 code, const QString &name, bool opening) {
                     pickCommandOf(cell, code, name, opening);
                 });
-        // Like a text set on a cell directly, a code set so counts until the
-        // next save.
-        connect(cell, &MyTableWidgetItem::commandCodeChanged, this, [this] { setModified(true); });
     }
     return cell;
 }

@@ -76,10 +76,9 @@ MyTableWidgetItem::~MyTableWidgetItem() = default;
 
 void MyTableWidgetItem::setCommandCode(quint16 value)
 {
-    if (value == code)
-        return;
-    code = value;
-    emit commandCodeChanged();
+    // Code 0 needs no entry of its own: a cell without one reads 0.
+    if (value != commandCode())
+        setData(CommandCodeRole, value);
 }
 
 void MyTableWidgetItem::setTextFromCode(quint16 value)
@@ -104,12 +103,12 @@ void MyTableWidgetItem::showCombbox(QRect rect)
     }
     if (combo()->isHidden()) {
         shown->textBefore = text();
-        shown->codeBefore = code;
+        shown->codeBefore = commandCode();
         shown->opening = true;
         combo()->setCurrentIndex(0);
         shown->opening = false;
         shown->textAfter = text();
-        shown->codeAfter = code;
+        shown->codeAfter = commandCode();
         combo()->setGeometry(rect);
         combo()->show();
     } else {
@@ -123,9 +122,9 @@ void MyTableWidgetItem::itemChange(int index)
     TRACE() << index;
     // Without a chooser yet, it would stand at its first entry.
     const QString name = combo() ? combo()->currentText() : names.value(0);
-    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : code, name);
+    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : commandCode(), name);
     closeChooser();
-    TRACE() << code;
+    TRACE() << commandCode();
 }
 
 void MyTableWidgetItem::closeChooser()
@@ -163,8 +162,8 @@ void MyTableWidgetItem::cancelChooser()
     // Only the opening reset is taken back; a cell changed otherwise since
     // stays as it is.
     const Chooser *open = shown.get();
-    if (open && text() == open->textAfter && code == open->codeAfter
-        && (text() != open->textBefore || code != open->codeBefore))
+    if (open && text() == open->textAfter && commandCode() == open->codeAfter
+        && (text() != open->textBefore || commandCode() != open->codeBefore))
         applyPick(open->codeBefore, open->textBefore);
 }
 

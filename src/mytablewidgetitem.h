@@ -28,7 +28,10 @@ public:
 
     qint16 columnIndex() const { return column; }
     void setColumnIndex(qint16 index) { column = index; }
-    quint16 commandCode() const { return code; }
+    // The code is cell data (CommandCodeRole): a table hears of its changes
+    // as of a text's (itemChanged).
+    static constexpr int CommandCodeRole = Qt::UserRole + 1;
+    quint16 commandCode() const { return quint16(data(CommandCodeRole).toUInt()); }
     void setCommandCode(quint16 value);
     // The command name of `value` (empty for a code outside the catalogue)
     // becomes the text; the command code stays as it is.
@@ -54,8 +57,6 @@ signals:
     // it opens. A cell in no table, or whose table does not listen, applies
     // the pick itself.
     void commandPicked(quint16 code, const QString &name, bool opening);
-    // The command code changed.
-    void commandCodeChanged();
 
 public slots:
     void itemChange(int index);
@@ -76,7 +77,6 @@ private:
     std::unique_ptr<Chooser> shown;
     QComboBox *combo() const;
     QStringList names;
-    quint16 code = 0;
     qint16 column = 0;
 };
 

@@ -16,10 +16,11 @@ trap 'rm -f "$EDGES"' EXIT
 SOURCES=$(find src controller simulator tools fuzz tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 # Every quoted include as "file header-base-name", one a line.
-for file in $SOURCES; do
-    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" |
-        sed "s|.*/||; s|^|$file |"
-done > "$EDGES"
+awk '/^[ \t]*#[ \t]*include[ \t]*"/ {
+    header = $0
+    sub(/^[^"]*"/, "", header); sub(/".*$/, "", header); sub(/.*\//, "", header)
+    print FILENAME, header
+}' $SOURCES > "$EDGES"
 
 awk -v sources="$SOURCES" '
 BEGIN {
@@ -57,11 +58,10 @@ END {
 TABLE=controller/program/programcommands.h
 NAMES=$(sed -n 's/.*QT_TRANSLATE_NOOP("QObject", "\([^"]*\)").*/\1/p' "$TABLE")
 [ -n "$NAMES" ] || echo "FAIL: no command names found in $TABLE" >> "$EDGES.out"
-echo "$NAMES" | while IFS= read -r name; do
-    for file in $(grep -lF "\"$name\"" $SOURCES); do
-        [ "$file" = "$TABLE" ] || echo "FAIL: $file spells the command name \"$name\""
-    done
-done >> "$EDGES.out"
+echo "$NAMES" | sed 's/.*/"&"/' > "$EDGES.names"
+grep -HoF -f "$EDGES.names" $SOURCES | grep -v "^$TABLE:" |
+    sed 's/^\([^:]*\):\(.*\)$/FAIL: \1 spells the command name \2/' >> "$EDGES.out"
+rm -f "$EDGES.names"
 
 if [ -s "$EDGES.out" ]; then
     cat "$EDGES.out"
