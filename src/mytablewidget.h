@@ -86,8 +86,8 @@ public:
     // does and opens its list for the keyboard.
     void openChooser();
 
-    // A new cell made for `column`; a Func cell's picks and code changes
-    // come to this table.
+    // A new cell made for `column`; a Func cell's picks come to this table
+    // as its undo steps.
     MyTableWidgetItem *newCell(int column);
 
 signals:

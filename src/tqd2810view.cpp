@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -727,8 +728,8 @@ void TQD2810View::createNewFile(QString file)
 void TQD2810View::removeFileTab(int index)
 {
     TRACE() << index;
-    QWidget *page = ui->programTab->widget(index);
-    if (!page || !mayCloseProgram(page->findChild<MyTableWidget *>()))
+    const QPointer<QWidget> page = ui->programTab->widget(index);
+    if (!page || !mayCloseProgram(page->findChild<MyTableWidget *>()) || !page)
         return;
     // The question may have let other tabs open or close meanwhile: the
     // page is looked up again rather than trusting its old index.

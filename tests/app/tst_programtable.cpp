@@ -158,6 +158,7 @@ private slots:
     void openNamesAndReports();
     void closingChangedTabAsks_data();
     void closingChangedTabAsks();
+    void tabsClosedDuringTheQuestionAreFollowed();
 
     void programThroughTheView();
 };
@@ -768,6 +769,24 @@ void TestProgramTable::closingChangedTabAsks()
 }
 
 // ---------------------------------------------------------------- end to end
+
+void TestProgramTable::tabsClosedDuringTheQuestionAreFollowed()
+{
+    // While the operator is asked about "b", the tab before it goes: the
+    // tab that closes is still "b", and "c" after it stays.
+    ProgramView p;
+    p.newProgram("a");
+    p.newProgram("b")->insertEmptyRow(0);
+    p.newProgram("c");
+    const ScopedHook<decltype(TQD2810View::askSaveOnClose)> question(
+        TQD2810View::askSaveOnClose, [&p](QWidget *, const QString &) {
+            p.view.removeFileTab(0);
+            return QMessageBox::Discard;
+        });
+    p.view.removeFileTab(1);
+    QCOMPARE(p.tabs->count(), 1);
+    QCOMPARE(p.table(0)->programName(), QString("c"));
+}
 
 void TestProgramTable::programThroughTheView()
 {
