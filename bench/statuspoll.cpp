@@ -5,7 +5,7 @@
 // Goal: the poll costs at most twice the raw round trip.
 //
 //   bench_status_poll [rounds]
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,16 +1,37 @@
 # Application classes live in src/ (one pair per class), forms in forms/,
-# resources in resources/. They are built into the library target
-# `workbench_app`, which the executable, the tests and the benchmarks link.
+# resources in resources/. They are built into two library targets:
+#
+# - workbench_core: the widget-free classes (programs, their file, compiler,
+#   warnings and dry run, the parameter and value conversions, the words of
+#   result codes and status words, the controller object). It links Qt Core
+#   and the layers below only, so a header that pulls in Qt Gui or Qt Widgets
+#   does not build there. A command-line tool or a headless agent links it
+#   without any widget.
+# - workbench_app: everything with a widget, on top of workbench_core; the
+#   executable, the tests and the benchmarks link it.
 set(CMAKE_AUTOMOC ON)
 set(CMAKE_AUTOUIC ON)
 set(CMAKE_AUTORCC ON)
 set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
+
+set(CORE_CLASSES
+    commandcatalogue compilewarnings dryrun dryrunjob languagecatalogue paravalues programclipboard
+    programcompiler programfile programrow resultcode statuswords tqd2810 tqd2810library trace viewvalues)
+set(CORE_SOURCES)
+foreach(class ${CORE_CLASSES})
+    foreach(suffix h cpp)
+        if(EXISTS ${PROJECT_SOURCE_DIR}/src/${class}.${suffix})
+            list(APPEND CORE_SOURCES ${PROJECT_SOURCE_DIR}/src/${class}.${suffix})
+        endif()
+    endforeach()
+endforeach()
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp
     ${PROJECT_SOURCE_DIR}/src/*.h
     ${PROJECT_SOURCE_DIR}/forms/*.ui)
 list(FILTER APP_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
+list(REMOVE_ITEM APP_SOURCES ${CORE_SOURCES})
 
 # Every resource collection (the icon's resources/*.qrc, the translation
 # catalogues of translations.cmake, ...) is compiled into the object library
@@ -20,16 +41,19 @@ list(FILTER APP_SOURCES EXCLUDE REGEX "/src/main\\.cpp$")
 # static initialisers register the resources before main() runs.
 file(GLOB APP_RESOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/*.qrc)
 
+add_library(workbench_core STATIC ${CORE_SOURCES})
+target_include_directories(workbench_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(workbench_core PUBLIC tqd2810 tqd2810_program Qt5::Core)
+# The dry run runs programs on the simulator's controller model; the
+# simulator's directory is added before this file, so the target exists.
+target_link_libraries(workbench_core PRIVATE simcore)
+
 if(APP_SOURCES)
     add_library(workbench_app STATIC ${APP_SOURCES})
-    target_include_directories(workbench_app PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(workbench_app PUBLIC tqd2810 Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Charts)
+    target_link_libraries(workbench_app PUBLIC workbench_core Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Charts)
     add_library(workbench_resources OBJECT ${APP_RESOURCES})
     target_link_libraries(workbench_resources PRIVATE Qt5::Core)
     include(${CMAKE_CURRENT_LIST_DIR}/translations.cmake)
-    # The dry run runs programs on the simulator's controller model; the
-    # simulator's directory is added before this file, so the target exists.
-    target_link_libraries(workbench_app PRIVATE simcore)
     target_sources(workbench_app INTERFACE $<TARGET_OBJECTS:workbench_resources>)
     add_dependencies(workbench_app workbench_resources)
 

@@ -11,7 +11,7 @@
 #include "fuzzcheck.h"
 #include "programformat.h"
 #include "statuscheck.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cstddef>
 #include <cstdint>

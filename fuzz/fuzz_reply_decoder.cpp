@@ -9,7 +9,7 @@
 // their entries; only replies with a status of 0 or below answer a request.
 #include "fuzzcheck.h"
 #include "payloadcodec.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <algorithm>

@@ -13,7 +13,7 @@
 #include "payloadcodec.h"
 #include "requestdispatcher.h"
 #include "statuscheck.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <cstddef>

@@ -8,7 +8,7 @@
 #include "firmwareimage.h"
 #include "payloadcodec.h"
 #include "requestdispatcher.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <cstdio>

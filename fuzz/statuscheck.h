@@ -4,7 +4,7 @@
 #define TQD_FUZZ_STATUSCHECK_H
 
 #include "fuzzcheck.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Refreshes both translation sources from the texts in src/ and forms/:
+# Refreshes both translation sources from the texts in src/, forms/ and the
+# program command table (controller/program/):
 # texts new in the code or the forms are added as unfinished, texts no longer
 # used are dropped, and every existing translation is kept. The sources carry
 # no line numbers, so moving code does not change them.
@@ -16,6 +17,6 @@ for catalogue in Chinese:zh_CN English:en; do
     name="${catalogue%%:*}"
     language="${catalogue##*:}"
     "$LUPDATE" -silent -no-obsolete -locations none -source-language en -target-language "$language" \
-        src forms -ts "resources/translations/TQD2810_$name.ts"
+        src forms controller/program -ts "resources/translations/TQD2810_$name.ts"
 done
 echo "unfinished Chinese texts: $(grep -c 'type="unfinished"' resources/translations/TQD2810_Chinese.ts || true)"

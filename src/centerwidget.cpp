@@ -46,9 +46,9 @@ void CenterWidget::setController(TQD2810 *controllerObject)
         controller = controllerObject;
 }
 
-QString CenterWidget::deviceLabel(const DEVICE_INFO &info)
+QString CenterWidget::deviceLabel(const QString &model, int id)
 {
-    return info.name + QStringLiteral("-%1").arg(info.id);
+    return model + QStringLiteral("-%1").arg(id);
 }
 
 void CenterWidget::addDevice(QTreeWidgetItem *deviceItem, int index)
@@ -66,20 +66,19 @@ void CenterWidget::openDeviceView(const DEVICE_INFO &info)
     QTabWidget *tabs = getTabWidget();
     const QString title = deviceLabel(info);
 
-    // The title is the key: a controller whose id was given out again finds
-    // the tab that is still open for that id.
-    for (int i = 0; i < tabs->count(); ++i) {
-        if (tabs->tabText(i) == title) {
-            emit debugMessage(QObject::tr("Device Operater Opened"), black);
-            tabs->setCurrentIndex(i);
-            return;
-        }
+    // A tab is found by its view's controller id: a controller whose id was
+    // given out again finds the tab that is still open for that id.
+    if (TQD2810View *open = viewOf(info.id)) {
+        emit debugMessage(QObject::tr("Device Operater Opened"), black);
+        tabs->setCurrentWidget(open);
+        return;
     }
 
     auto *view = new TQD2810View;
     view->initView();
-    if (controller)
-        view->setDevice(info.id, controller);
+    // The view takes the id even before a controller object exists; the
+    // controller object it keeps is the first one it is given.
+    view->setDevice(info.id, controller);
     view->initCurves();
     view->setObjectName(title);
     view->getVersionInfo();

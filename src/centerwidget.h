@@ -34,7 +34,8 @@ public:
     TQD2810View *viewOf(int id) const;
 
     // Tab title and view name of a controller: "TQD2810-0".
-    static QString deviceLabel(const DEVICE_INFO &info);
+    static QString deviceLabel(const QString &model, int id);
+    static QString deviceLabel(const DEVICE_INFO &info) { return deviceLabel(info.name, info.id); }
 
 signals:
     void debugMessage(QString text, QColor color);

@@ -35,34 +35,6 @@ QString CompileWarnings::columnTitle(int column)
     }
 }
 
-bool CompileWarnings::mayBeEmpty(uint16_t code, int parameter)
-{
-    switch (code) {
-    case 0x0201: // Start Single Rel
-    case 0x0202: // Start Single Abs
-        return parameter == 2 || parameter == 3;
-    case 0x0206: // Pause Run
-    case 0x0207: // Resume Run
-    case 0x0208: // Stop Run
-    case 0x0209: // Wait Axis Done
-    case 0x020C: // Wait Axis Home Done
-        return true;
-    default:
-        return false;
-    }
-}
-
-int CompileWarnings::targetParameter(uint16_t code)
-{
-    switch (code) {
-    case 0x0303: return 0; // Jump
-    case 0x0304: return 0; // Cycle
-    case 0x0305: return 2; // Local Input Jump
-    case 0x0306: return 3; // Ex Input Jump
-    default: return -1;
-    }
-}
-
 QVector<CompileWarning> CompileWarnings::check(const ProgramRows &rows)
 {
     QVector<CompileWarning> warnings;
@@ -75,14 +47,13 @@ QVector<CompileWarning> CompileWarnings::check(const ProgramRows &rows)
             warnings.append({r, 0, CompileWarning::Kind::UnknownCode, QString::number(row.code)});
             continue;
         }
-        const int target = targetParameter(row.code);
         for (int k = 0; k < ProgramRow::ParameterCount; ++k) {
             const Kind kind = entry->kinds[std::size_t(k)];
             if (kind == Kind::Unused)
                 continue;
             const QString &text = row.parameter(k);
             if (text.trimmed().isEmpty()) {
-                if (!mayBeEmpty(row.code, k))
+                if (!entry->optional[std::size_t(k)])
                     warnings.append({r, k + 1, CompileWarning::Kind::Empty, text});
                 continue;
             }
@@ -93,7 +64,7 @@ QVector<CompileWarning> CompileWarnings::check(const ProgramRows &rows)
                                  text});
                 continue;
             }
-            if (k == target) {
+            if (k == entry->target) {
                 const int32_t value = ProgramCompiler::intParameter(text);
                 if (value < 0 || value >= rows.size())
                     warnings.append({r, k + 1, CompileWarning::Kind::TargetOutside, text.trimmed()});

@@ -42,12 +42,6 @@ public:
     static QStringList messages(const ProgramRows &rows);
     // The title of a program table's column ("Func", "Para1", ...).
     static QString columnTitle(int column);
-    // Whether a parameter may be left empty: the speed and acceleration of
-    // single moves (0 takes the profile) and the axis flags (empty is "not
-    // this axis").
-    static bool mayBeEmpty(uint16_t code, int parameter);
-    // Index of the parameter that holds a row target, or -1.
-    static int targetParameter(uint16_t code);
 };
 
 #endif

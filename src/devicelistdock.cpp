@@ -108,6 +108,13 @@ QString DeviceListDock::currentItemText(const QString &treeName) const
     return current ? current->text(0) : QString();
 }
 
+const DEVICE_INFO *DeviceListDock::currentDevice(const QString &treeName) const
+{
+    QTreeWidget *tree = findTree(treeName);
+    const auto *item = tree ? dynamic_cast<const DeviceTreeItem *>(tree->currentItem()) : nullptr;
+    return item ? &item->deviceInfo : nullptr;
+}
+
 void DeviceListDock::removeCurrentDeviceItem(const QString &treeName, const QString &text)
 {
     Q_UNUSED(text)

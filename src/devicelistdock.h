@@ -34,6 +34,9 @@ public:
     void addDeviceItem(const QString &treeName, const DEVICE_INFO &info);
     // First-column text of the current item; empty when there is none.
     QString currentItemText(const QString &treeName) const;
+    // The record of the current item when it is a controller item; null
+    // otherwise. Valid until the item is removed.
+    const DEVICE_INFO *currentDevice(const QString &treeName) const;
     // Removes the current item when it is a controller item; `text` is unused.
     void removeCurrentDeviceItem(const QString &treeName, const QString &text = QString());
 

@@ -36,7 +36,7 @@ const QColor red(255, 0, 0, 255);
 
 QString deviceLabel(int id)
 {
-    return deviceModel + QStringLiteral("-%1").arg(id);
+    return CenterWidget::deviceLabel(deviceModel, id);
 }
 } // namespace
 
@@ -396,15 +396,16 @@ void MainWindow::slofOfCloseConnectDevice(bool check)
     Q_UNUSED(check)
     const QString text = deviceList->currentItemText(controllerTree);
     TRACE() << text;
-    const QStringList parts = text.split(QLatin1Char('-'));
-    if (parts.size() > 1 && parts.at(0) == deviceModel) {
-        const int id = parts.at(1).toInt(nullptr, 10);
-        if (TQD2810::deviceIdList().contains(id) && !confirmClosing({id}))
-            return;
-        TRACE() << "close TQD2810 device";
-        slotOfCloseDevice(DEVICE_TYPE_TQD2810, id);
-        deviceList->removeCurrentDeviceItem(controllerTree, text);
-    }
+    // The item carries its controller's record; its text is for display.
+    const DEVICE_INFO *device = deviceList->currentDevice(controllerTree);
+    if (!device || device->deviceType != DEVICE_TYPE_TQD2810)
+        return;
+    const int id = device->id;
+    if (TQD2810::deviceIdList().contains(id) && !confirmClosing({id}))
+        return;
+    TRACE() << "close TQD2810 device";
+    slotOfCloseDevice(DEVICE_TYPE_TQD2810, id);
+    deviceList->removeCurrentDeviceItem(controllerTree, text);
 }
 
 void MainWindow::slotOfShowConnectDeviceDialog(bool check)

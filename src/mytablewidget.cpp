@@ -63,10 +63,14 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     horizontalHeader()->setStretchLastSection(true);
     setObjectName(programName);
-    setItemDelegate(new ProgramCellDelegate(this));
+    // An edited text becomes one undo step.
+    setItemDelegate(new ProgramCellDelegate(this, [this](const QModelIndex &index, const QString &text) {
+        setCellText(index.row(), index.column(), text);
+    }));
 
-    // Edits go through the undo stack; a text set on a cell directly is a
-    // change the stack cannot undo, so it counts until the next save.
+    // Edits go through the undo stack; a text or command code set on a cell
+    // directly is a change the stack cannot undo, so it counts until the
+    // next save.
     connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
 }
 
@@ -107,6 +111,12 @@ MyTableWidgetItem *MyTableWidget::newCell(int column)
 {
     auto *cell = new MyTableWidgetItem;
     cell->setColumnIndex(qint16(column));
+    if (column == 0) {
+        connect(cell, &MyTableWidgetItem::commandPicked, this,
+                [this, cell](quint16 code, const QString &name, bool opening) {
+                    pickCommandOf(cell, code, name, opening);
+                });
+    }
     return cell;
 }
 
@@ -221,6 +231,14 @@ void MyTableWidget::putCell(int row, int column, const CellState &state)
     --applying;
 }
 
+void MyTableWidget::showRow(int row)
+{
+    if (rowCount() == 0)
+        return;
+    row = qBound(0, row, rowCount() - 1);
+    setCurrentCell(row, currentColumn() < 0 ? 0 : currentColumn());
+}
+
 void MyTableWidget::pushEdit(QUndoCommand *command)
 {
     edits->push(command);
@@ -274,6 +292,13 @@ void MyTableWidget::pickCommand(int row, int column, const CellState &command, b
     // closes the chooser's opening step, which it joins.
     step->setObsolete(before == command);
     pushEdit(step);
+}
+
+void MyTableWidget::pickCommandOf(MyTableWidgetItem *cell, quint16 code, const QString &name, bool opening)
+{
+    const int at = row(cell);
+    if (at >= 0)
+        pickCommand(at, column(cell), {name, code}, opening);
 }
 
 QVector<int> MyTableWidget::selectedRowNumbers() const

@@ -17,6 +17,7 @@
 #ifndef MYTABLEWIDGET_H
 #define MYTABLEWIDGET_H
 
+#include "programedittarget.h"
 #include "programrow.h"
 
 #include <QColor>
@@ -27,26 +28,10 @@
 class MyTableWidgetItem;
 class QUndoStack;
 
-class MyTableWidget : public QTableWidget {
+class MyTableWidget : public QTableWidget, public ProgramEditTarget {
     Q_OBJECT
 public:
     static constexpr int ColumnCount = 6;
-
-    // What one cell holds: its text and, for a Func cell, the command code.
-    struct CellState {
-        QString text;
-        quint16 code = 0;
-        bool operator==(const CellState &o) const { return text == o.text && code == o.code; }
-        bool operator!=(const CellState &o) const { return !(*this == o); }
-    };
-    // A row as the table shows it: the program row and the text of its Func
-    // cell (which may differ from the command's name: a typed text, another
-    // language, an empty new cell).
-    struct RowContent {
-        ProgramRow row;
-        QString command;
-        bool operator==(const RowContent &o) const { return row == o.row && command == o.command; }
-    };
 
     explicit MyTableWidget(const QString &programName, QWidget *parent = nullptr);
 
@@ -67,7 +52,7 @@ public:
     // Replaces every row and starts a fresh undo history; the table counts
     // as unchanged afterwards.
     void setRows(const ProgramRows &rows);
-    RowContent rowContent(int row) const;
+    RowContent rowContent(int row) const override;
 
     // A row of six empty cells without command at `row` (0 to rowCount()).
     void insertEmptyRow(int row);
@@ -101,8 +86,9 @@ public:
     // does and opens its list for the keyboard.
     void openChooser();
 
-    // A new cell made for `column`.
-    static MyTableWidgetItem *newCell(int column);
+    // A new cell made for `column`; a Func cell's picks come to this table
+    // as its undo steps.
+    MyTableWidgetItem *newCell(int column);
 
 signals:
     void itemInfo(QTableWidgetItem *item, QPoint p);
@@ -116,14 +102,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    friend class ProgramEditCommand;
     void applyHeaderTitles();
     // The raw row operations the undo steps are made of.
-    void placeRows(int at, const QVector<RowContent> &contents);
-    void dropRows(int at, int count);
-    void shiftRow(int from, int to);
-    void putCell(int row, int column, const CellState &state);
+    void placeRows(int at, const QVector<RowContent> &contents) override;
+    void dropRows(int at, int count) override;
+    void shiftRow(int from, int to) override;
+    void putCell(int row, int column, const CellState &state) override;
+    void showRow(int row) override;
     CellState cellState(int row, int column) const;
+    // A command picked with the chooser of `cell`, as one undo step.
+    void pickCommandOf(MyTableWidgetItem *cell, quint16 code, const QString &name, bool opening);
     void pushEdit(class QUndoCommand *command);
 
     QString programDirectory;

@@ -1,7 +1,6 @@
 #include "mytablewidgetitem.h"
 
 #include "commandcatalogue.h"
-#include "mytablewidget.h"
 #include "trace.h"
 
 #include <QAbstractItemView>
@@ -9,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QRect>
 
@@ -76,11 +76,9 @@ MyTableWidgetItem::~MyTableWidgetItem() = default;
 
 void MyTableWidgetItem::setCommandCode(quint16 value)
 {
-    if (value == code)
-        return;
-    code = value;
-    if (auto *table = qobject_cast<MyTableWidget *>(tableWidget()))
-        table->setModified(true);
+    // Code 0 needs no entry of its own: a cell without one reads 0.
+    if (value != commandCode())
+        setData(CommandCodeRole, value);
 }
 
 void MyTableWidgetItem::setTextFromCode(quint16 value)
@@ -105,12 +103,12 @@ void MyTableWidgetItem::showCombbox(QRect rect)
     }
     if (combo()->isHidden()) {
         shown->textBefore = text();
-        shown->codeBefore = code;
+        shown->codeBefore = commandCode();
         shown->opening = true;
         combo()->setCurrentIndex(0);
         shown->opening = false;
         shown->textAfter = text();
-        shown->codeAfter = code;
+        shown->codeAfter = commandCode();
         combo()->setGeometry(rect);
         combo()->show();
     } else {
@@ -124,9 +122,9 @@ void MyTableWidgetItem::itemChange(int index)
     TRACE() << index;
     // Without a chooser yet, it would stand at its first entry.
     const QString name = combo() ? combo()->currentText() : names.value(0);
-    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : code, name);
+    applyPick(index >= 0 && index < CommandCatalogue::Count ? CommandCatalogue::at(index).code : commandCode(), name);
     closeChooser();
-    TRACE() << code;
+    TRACE() << commandCode();
 }
 
 void MyTableWidgetItem::closeChooser()
@@ -143,10 +141,8 @@ void MyTableWidgetItem::closeChooser()
 
 void MyTableWidgetItem::applyPick(quint16 value, const QString &name)
 {
-    auto *table = qobject_cast<MyTableWidget *>(tableWidget());
-    const int row = table ? table->row(this) : -1;
-    if (row >= 0) {
-        table->pickCommand(row, table->column(this), {name, value}, shown && shown->opening);
+    if (tableWidget() && isSignalConnected(QMetaMethod::fromSignal(&MyTableWidgetItem::commandPicked))) {
+        emit commandPicked(value, name, shown && shown->opening);
     } else {
         setText(name);
         setCommandCode(value);
@@ -166,8 +162,8 @@ void MyTableWidgetItem::cancelChooser()
     // Only the opening reset is taken back; a cell changed otherwise since
     // stays as it is.
     const Chooser *open = shown.get();
-    if (open && text() == open->textAfter && code == open->codeAfter
-        && (text() != open->textBefore || code != open->codeBefore))
+    if (open && text() == open->textAfter && commandCode() == open->codeAfter
+        && (text() != open->textBefore || commandCode() != open->codeBefore))
         applyPick(open->codeBefore, open->textBefore);
 }
 
@@ -201,7 +197,6 @@ bool MyTableWidgetItem::eventFilter(QObject *watched, QEvent *event)
 
 bool MyTableWidgetItem::event(QEvent *event)
 {
-    Q_UNUSED(event)
     TRACE() << "item event";
-    return false;
+    return QObject::event(event);
 }

@@ -28,7 +28,10 @@ public:
 
     qint16 columnIndex() const { return column; }
     void setColumnIndex(qint16 index) { column = index; }
-    quint16 commandCode() const { return code; }
+    // The code is cell data (CommandCodeRole): a table hears of its changes
+    // as of a text's (itemChanged).
+    static constexpr int CommandCodeRole = Qt::UserRole + 1;
+    quint16 commandCode() const { return quint16(data(CommandCodeRole).toUInt()); }
     void setCommandCode(quint16 value);
     // The command name of `value` (empty for a code outside the catalogue)
     // becomes the text; the command code stays as it is.
@@ -48,6 +51,13 @@ public:
 
     bool event(QEvent *event) override;
 
+signals:
+    // A command picked with the chooser, for the table the cell stands in to
+    // apply as one of its edits; `opening`: the reset the chooser makes as
+    // it opens. A cell in no table, or whose table does not listen, applies
+    // the pick itself.
+    void commandPicked(quint16 code, const QString &name, bool opening);
+
 public slots:
     void itemChange(int index);
 
@@ -55,8 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Gives the cell a command and text: in a program table as one of its
-    // undo steps, elsewhere directly.
+    // Gives the cell a command and text: through its table when the table
+    // listens, else directly.
     void applyPick(quint16 value, const QString &name);
     void closeChooser();
     void cancelChooser();
@@ -67,7 +77,6 @@ private:
     std::unique_ptr<Chooser> shown;
     QComboBox *combo() const;
     QStringList names;
-    quint16 code = 0;
     qint16 column = 0;
 };
 

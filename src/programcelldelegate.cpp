@@ -1,9 +1,9 @@
 #include "programcelldelegate.h"
 
-#include "mytablewidget.h"
-
 #include <QLineEdit>
 #include <QValidator>
+
+#include <utility>
 
 namespace {
 
@@ -25,6 +25,12 @@ public:
 
 } // namespace
 
+ProgramCellDelegate::ProgramCellDelegate(QObject *parent, Commit commit)
+    : QStyledItemDelegate(parent)
+    , commit(std::move(commit))
+{
+}
+
 QString ProgramCellDelegate::withoutSeparators(QString text)
 {
     return text.remove(QLatin1Char(';'));
@@ -43,9 +49,8 @@ void ProgramCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 {
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         const QString text = withoutSeparators(line->text());
-        // In a program table the edit becomes one undo step.
-        if (auto *table = qobject_cast<MyTableWidget *>(parent()); table && table->model() == model)
-            table->setCellText(index.row(), index.column(), text);
+        if (commit)
+            commit(index, text);
         else
             model->setData(index, text, Qt::EditRole);
         return;

@@ -6,10 +6,15 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 class ProgramCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Where an edited text goes: `commit` when given (a program table makes
+    // it one of its undo steps), else straight into the model.
+    using Commit = std::function<void(const QModelIndex &index, const QString &text)>;
+    explicit ProgramCellDelegate(QObject *parent = nullptr, Commit commit = {});
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -17,6 +22,9 @@ public:
 
     // `text` without its field separators.
     static QString withoutSeparators(QString text);
+
+private:
+    Commit commit;
 };
 
 #endif

@@ -8,17 +8,9 @@ namespace {
 constexpr int ChooserStepId = 0x5eed;
 } // namespace
 
-void ProgramEditCommand::showRow(int row)
-{
-    if (!done || table->rowCount() == 0)
-        return;
-    row = qBound(0, row, table->rowCount() - 1);
-    table->setCurrentCell(row, table->currentColumn() < 0 ? 0 : table->currentColumn());
-}
-
 // ---------------------------------------------------------------- insert
 
-InsertRowsCommand::InsertRowsCommand(MyTableWidget *table, int at, QVector<MyTableWidget::RowContent> contents)
+InsertRowsCommand::InsertRowsCommand(ProgramEditTarget *table, int at, QVector<RowContent> contents)
     : ProgramEditCommand(table)
     , at(at)
     , contents(std::move(contents))
@@ -40,7 +32,7 @@ void InsertRowsCommand::undo()
 
 // ---------------------------------------------------------------- remove
 
-RemoveRowsCommand::RemoveRowsCommand(MyTableWidget *table, const QVector<int> &rows)
+RemoveRowsCommand::RemoveRowsCommand(ProgramEditTarget *table, const QVector<int> &rows)
     : ProgramEditCommand(table)
     , rows(rows)
 {
@@ -80,7 +72,7 @@ void RemoveRowsCommand::undo()
 
 // ---------------------------------------------------------------- move
 
-MoveRowCommand::MoveRowCommand(MyTableWidget *table, int from, int to)
+MoveRowCommand::MoveRowCommand(ProgramEditTarget *table, int from, int to)
     : ProgramEditCommand(table)
     , from(from)
     , to(to)
@@ -97,7 +89,7 @@ void MoveRowCommand::undo() { shiftRow(to, from); }
 
 // ---------------------------------------------------------------- cells
 
-SetCellsCommand::SetCellsCommand(MyTableWidget *table, QVector<Change> changes, Source source)
+SetCellsCommand::SetCellsCommand(ProgramEditTarget *table, QVector<Change> changes, Source source)
     : ProgramEditCommand(table)
     , changes(std::move(changes))
     , source(source)

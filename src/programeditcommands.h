@@ -6,55 +6,62 @@
 #ifndef PROGRAMEDITCOMMANDS_H
 #define PROGRAMEDITCOMMANDS_H
 
-#include "mytablewidget.h"
+#include "programedittarget.h"
 
 #include <QUndoCommand>
 #include <QVector>
 
 class ProgramEditCommand : public QUndoCommand {
 protected:
-    explicit ProgramEditCommand(MyTableWidget *table) : table(table) {}
+    explicit ProgramEditCommand(ProgramEditTarget *table) : table(table) {}
 
-    void placeRows(int at, const QVector<MyTableWidget::RowContent> &contents) { table->placeRows(at, contents); }
+    using RowContent = ProgramEditTarget::RowContent;
+    using CellState = ProgramEditTarget::CellState;
+
+    void placeRows(int at, const QVector<RowContent> &contents) { table->placeRows(at, contents); }
     void dropRows(int at, int count) { table->dropRows(at, count); }
     void shiftRow(int from, int to) { table->shiftRow(from, to); }
-    void putCell(int row, int column, const MyTableWidget::CellState &state) { table->putCell(row, column, state); }
+    void putCell(int row, int column, const CellState &state) { table->putCell(row, column, state); }
     // Makes `row` current, except while the step is first done.
-    void showRow(int row);
+    void showRow(int row)
+    {
+        if (done)
+            table->showRow(row);
+    }
 
-    MyTableWidget *table;
+    ProgramEditTarget *table;
     bool done = false;
 };
 
 // NewLine and paste: rows inserted at one place.
 class InsertRowsCommand : public ProgramEditCommand {
 public:
-    InsertRowsCommand(MyTableWidget *table, int at, QVector<MyTableWidget::RowContent> contents);
+    InsertRowsCommand(ProgramEditTarget *table, int at, QVector<RowContent> contents);
     void redo() override;
     void undo() override;
 
 private:
     int at;
-    QVector<MyTableWidget::RowContent> contents;
+    QVector<RowContent> contents;
 };
 
 // DelLine and cut: rows removed wherever they stand.
 class RemoveRowsCommand : public ProgramEditCommand {
 public:
     // `rows` in ascending order, each inside the table.
-    RemoveRowsCommand(MyTableWidget *table, const QVector<int> &rows);
+    RemoveRowsCommand(ProgramEditTarget *table, const QVector<int> &rows);
     void redo() override;
     void undo() override;
 
 private:
     QVector<int> rows;
-    QVector<MyTableWidget::RowContent> contents;
+    QVector<RowContent> contents;
 };
 
 // UpLine and DownLine.
 class MoveRowCommand : public ProgramEditCommand {
 public:
-    MoveRowCommand(MyTableWidget *table, int from, int to);
+    MoveRowCommand(ProgramEditTarget *table, int from, int to);
     void redo() override;
     void undo() override;
 
@@ -69,8 +76,8 @@ public:
     struct Change {
         int row;
         int column;
-        MyTableWidget::CellState before;
-        MyTableWidget::CellState after;
+        CellState before;
+        CellState after;
     };
 
     enum class Source {
@@ -81,7 +88,7 @@ public:
 
     // A pick that follows the opening reset of the same Func cell directly
     // joins it: one step from before the chooser opened to the pick.
-    SetCellsCommand(MyTableWidget *table, QVector<Change> changes, Source source = Source::Edit);
+    SetCellsCommand(ProgramEditTarget *table, QVector<Change> changes, Source source = Source::Edit);
     void redo() override;
     void undo() override;
     int id() const override;

@@ -1,5 +1,5 @@
 // The status dock: one table row per controller that has reported, with its
-// link, mode and per-axis run, homing and limit states in words.
+// link, mode and per-axis run, homing and limit states in words (StatusWords).
 #ifndef STATUSVIEW_H
 #define STATUSVIEW_H
 
@@ -26,14 +26,6 @@ public:
     // Applies the header texts and the words of every row again in the
     // current language; rows keep the codes they were last given.
     void retranslate();
-
-    // Words for the codes of a status summary. Where several bits are set,
-    // the first test in each function's order wins.
-    static QString linkText(int linkStatus);
-    static QString modeText(int deviceStatus);
-    static QString runText(int axisStatus);
-    static QString homeText(int axisStatus);
-    static QString limitText(int axisStatus);
 
 public slots:
     // Updates the row whose first column is `device`, or appends one.

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -101,37 +102,12 @@ TQD2810View::TQD2810View(QWidget *parent)
 
 void TQD2810View::makeScrollable()
 {
-    // The form's grid moves, item by item, into a content widget inside a
-    // scroll area; the view keeps its name and its place as the tab's page.
-    auto *formGrid = qobject_cast<QGridLayout *>(layout());
-    if (!formGrid)
-        return;
+    // The form's grid, with every widget in it, moves onto a content widget
+    // inside a scroll area; the view keeps its name and its place as the
+    // tab's page. (A widget takes over a layout that another widget holds.)
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("viewContent"));
-    auto *grid = new QGridLayout(content);
-    grid->setContentsMargins(formGrid->contentsMargins());
-    grid->setHorizontalSpacing(formGrid->horizontalSpacing());
-    grid->setVerticalSpacing(formGrid->verticalSpacing());
-    for (int row = 0; row < formGrid->rowCount(); ++row)
-        grid->setRowStretch(row, formGrid->rowStretch(row));
-    for (int column = 0; column < formGrid->columnCount(); ++column)
-        grid->setColumnStretch(column, formGrid->columnStretch(column));
-    while (formGrid->count() > 0) {
-        int row, column, rowSpan, columnSpan;
-        formGrid->getItemPosition(0, &row, &column, &rowSpan, &columnSpan);
-        QLayoutItem *item = formGrid->takeAt(0);
-        if (QWidget *widget = item->widget()) {
-            grid->addWidget(widget, row, column, rowSpan, columnSpan, item->alignment());
-            delete item;
-        } else if (QLayout *inner = item->layout()) {
-            inner->setParent(nullptr);
-            grid->addLayout(inner, row, column, rowSpan, columnSpan, item->alignment());
-        } else {
-            grid->addItem(item, row, column, rowSpan, columnSpan, item->alignment());
-        }
-    }
-    delete formGrid;
-    ui->gridLayout = grid;
+    content->setLayout(layout());
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("viewScrollArea"));
@@ -175,8 +151,9 @@ void TQD2810View::describeFields()
             field->setProperty(formDefaultProperty, field->text());
     // The three interpolation columns share their labels ("Speed:"): their
     // fields are named with the column's title in front.
-    const std::pair<QGridLayout *, QLabel *> columns[] = {
-        {ui->gridLayout_7, ui->label_31}, {ui->gridLayout_8, ui->label_38}, {ui->gridLayout_9, ui->label_45}};
+    const std::pair<QGridLayout *, QLabel *> columns[] = {{ui->layout2LineFields, ui->lb2LineTitle},
+                                                          {ui->layout3LineFields, ui->lb3LineTitle},
+                                                          {ui->layout2ArcFields, ui->lb2ArcTitle}};
     for (const auto &column : columns)
         for (int i = 0; i < column.first->count(); ++i)
             if (QWidget *field = column.first->itemAt(i)->widget())
@@ -193,6 +170,12 @@ QString TQD2810View::fieldName(const QLineEdit *field) const
 TQD2810View::~TQD2810View()
 {
     stopHeldJogs();
+    // The filter reads the form: it goes before the form does, so that a
+    // focus change while the view is taken down finds nothing to read.
+    for (int axis = AxisX; axis <= AxisZ; ++axis) {
+        axisWidgets(axis).forward->removeEventFilter(this);
+        axisWidgets(axis).reverse->removeEventFilter(this);
+    }
     delete ui;
     ui = nullptr;
     TRACE();
@@ -222,15 +205,20 @@ void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 
 void TQD2810View::applyPageTitles()
 {
-    const char *const titles[] = {QT_TRANSLATE_NOOP("QObject", "Single-JOG"), QT_TRANSLATE_NOOP("QObject", "Interply"),
-                                  QT_TRANSLATE_NOOP("QObject", "IO&EXIO"),    QT_TRANSLATE_NOOP("QObject", "Para"),
-                                  QT_TRANSLATE_NOOP("QObject", "Auto"),       QT_TRANSLATE_NOOP("QObject", "RealtimeCurve"),
-                                  QT_TRANSLATE_NOOP("QObject", "About")};
+    const std::pair<QWidget *, const char *> titles[] = {
+        {ui->jogTab, QT_TRANSLATE_NOOP("QObject", "Single-JOG")},
+        {ui->interplyTab, QT_TRANSLATE_NOOP("QObject", "Interply")},
+        {ui->expandTab, QT_TRANSLATE_NOOP("QObject", "IO&EXIO")},
+        {ui->paraTab, QT_TRANSLATE_NOOP("QObject", "Para")},
+        {ui->autoTab, QT_TRANSLATE_NOOP("QObject", "Auto")},
+        {ui->realtimecurveTab, QT_TRANSLATE_NOOP("QObject", "RealtimeCurve")},
+        {ui->aboutTab, QT_TRANSLATE_NOOP("QObject", "About")}};
     // A tab text treats '&' as a shortcut marker; the titles show it literally.
-    for (int page = 0; page < 7; ++page)
-        ui->tw->setTabText(page, QObject::tr(titles[page]).replace(QLatin1Char('&'), QLatin1String("&&")));
-    ui->tbCurve->setTabText(0, QObject::tr("SpeedCurve"));
-    ui->tbCurve->setTabText(1, QObject::tr("PosCurve"));
+    for (const auto &[page, title] : titles)
+        ui->tw->setTabText(ui->tw->indexOf(page),
+                           QObject::tr(title).replace(QLatin1Char('&'), QLatin1String("&&")));
+    ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabSpeedCurve), QObject::tr("SpeedCurve"));
+    ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabPosCurve), QObject::tr("PosCurve"));
     if (speedCurve)
         speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
     if (posCurve)
@@ -822,11 +810,13 @@ void TQD2810View::createNewFile(QString file)
 void TQD2810View::removeFileTab(int index)
 {
     TRACE() << index;
-    QWidget *page = ui->programTab->widget(index);
-    if (page && mayCloseProgram(page->findChild<MyTableWidget *>())) {
-        ui->programTab->removeTab(index);
-        delete page;
-    }
+    const QPointer<QWidget> page = ui->programTab->widget(index);
+    if (!page || !mayCloseProgram(page->findChild<MyTableWidget *>()) || !page)
+        return;
+    // The question may have let other tabs open or close meanwhile: the
+    // page is looked up again rather than trusting its old index.
+    ui->programTab->removeTab(ui->programTab->indexOf(page));
+    delete page;
 }
 
 bool TQD2810View::mayCloseProgram(MyTableWidget *program)

@@ -21,16 +21,6 @@ const QLocale &cNumbers()
 }
 } // namespace
 
-float fieldFloat(const QString &text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    // "nan" and "inf" convert, but no controller command may carry them.
-    if (!ok || !std::isfinite(value))
-        return 0.0f;
-    return value;
-}
-
 std::optional<float> strictFloat(const QString &text)
 {
     bool ok = false;
@@ -69,17 +59,6 @@ std::optional<int> strictHomeDirection(const QString &text, const QString &formD
     if (!direction)
         return std::nullopt;
     return *direction == 1 || *direction == 2 ? int(*direction) : 1;
-}
-
-int fieldInt(const QString &text)
-{
-    return text.toInt(nullptr, 10);
-}
-
-int homeDirection(const QString &text)
-{
-    const int direction = fieldInt(text);
-    return direction == 1 || direction == 2 ? direction : 1;
 }
 
 std::optional<int> axisMask(bool x, bool y, bool z)

@@ -24,8 +24,6 @@ constexpr int RelativeMove = 1;
 constexpr int AbsoluteMove = 2;
 constexpr int StopMode = 1;
 
-// A typed field as a float; anything that is not a finite number gives 0.
-float fieldFloat(const QString &text);
 // A typed number in "C" notation ("1.5", "-2", "1e3", surrounding blanks
 // allowed) whatever the locale; none for anything else: "1,5", "fast",
 // "nan", "inf", an empty text, or a value beyond the float range ("1e39").
@@ -44,10 +42,6 @@ FieldReading readField(const QString &text, const QString &formDefault);
 // Homing direction of a typed field: 1 or 2 as typed, any other integer 1;
 // none for text that is not an integer. An empty field takes formDefault.
 std::optional<int> strictHomeDirection(const QString &text, const QString &formDefault);
-// A typed field as a base-10 int; anything that is not a number gives 0.
-int fieldInt(const QString &text);
-// Homing direction: 1 or 2 as typed, anything else 1.
-int homeDirection(const QString &text);
 // Axis mask of a two-axis move (bit 0 X, bit 1 Y, bit 2 Z): 3, 5 or 6 in
 // that order of preference; none when fewer than two axes are chosen.
 std::optional<int> axisMask(bool x, bool y, bool z);

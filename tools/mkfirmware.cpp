@@ -2,7 +2,7 @@
 //   tqd2810-mkfirmware OUT.bin VERSION [PAYLOAD_FILE]
 // Without a payload file the payload is a short text naming the version.
 #include "firmwareimage.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "linkconnection.h"
 
 #include "payloadcodec.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #include "localfile.h"
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cerrno>
 #include <cstring>

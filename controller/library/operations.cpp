@@ -1,7 +1,7 @@
 // The 20 exported operations. Each checks its arguments, finds the id's
 // connection, exchanges one request and reply, and writes an out record only
 // when the whole exchange succeeded.
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include "deviceregistry.h"
 #include "localfile.h"
@@ -18,7 +18,7 @@ using tqd::wire::Op;
 namespace {
 
 // What one call may cost when the controller stops answering.
-constexpr milliseconds kCallBudget{100};
+constexpr milliseconds kCallBudget{TQD_CALL_TIMEOUT_MS};
 
 // A download's reply comes after the controller has stored the whole file, so
 // its wait grows with the size: 0.5 s plus 1 ms per 2 KiB (about 1 s for the

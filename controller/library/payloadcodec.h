@@ -4,7 +4,7 @@
 #ifndef TQD_LIB_PAYLOADCODEC_H
 #define TQD_LIB_PAYLOADCODEC_H
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <cstdint>

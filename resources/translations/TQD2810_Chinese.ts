@@ -876,6 +876,102 @@
         <source>Idle</source>
         <translation>空闲</translation>
     </message>
+    <message>
+        <source>success</source>
+        <translation>成功</translation>
+    </message>
+    <message>
+        <source>the controller is not open</source>
+        <translation>控制器未打开</translation>
+    </message>
+    <message>
+        <source>the controller is open already</source>
+        <translation>控制器已打开</translation>
+    </message>
+    <message>
+        <source>a value is out of range</source>
+        <translation>参数值超出范围</translation>
+    </message>
+    <message>
+        <source>the address or port is not valid</source>
+        <translation>地址或端口无效</translation>
+    </message>
+    <message>
+        <source>nothing accepted the connection</source>
+        <translation>连接未被接受</translation>
+    </message>
+    <message>
+        <source>the controller did not answer in time</source>
+        <translation>控制器未按时应答</translation>
+    </message>
+    <message>
+        <source>the link to the controller is lost</source>
+        <translation>与控制器的连接已断开</translation>
+    </message>
+    <message>
+        <source>a malformed or unexpected message</source>
+        <translation>报文格式错误或不符合预期</translation>
+    </message>
+    <message>
+        <source>the controller refused the request in its present state</source>
+        <translation>控制器在当前状态下拒绝了该请求</translation>
+    </message>
+    <message>
+        <source>the file is missing or unreadable</source>
+        <translation>文件不存在或无法读取</translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>the controller stores 20 programs already</source>
+        <translation>控制器已存满20个程序</translation>
+    </message>
+    <message>
+        <source>the program name is not valid</source>
+        <translation>程序名无效</translation>
+    </message>
+    <message>
+        <source>no program of that name is stored</source>
+        <translation>控制器中没有该名称的程序</translation>
+    </message>
+    <message>
+        <source>not allowed while a program runs</source>
+        <translation>程序运行期间不允许此操作</translation>
+    </message>
+    <message>
+        <source>the compiled program is malformed</source>
+        <translation>编译后的程序格式错误</translation>
+    </message>
+    <message>
+        <source>the firmware image is not valid</source>
+        <translation>固件文件无效</translation>
+    </message>
+    <message>
+        <source>the controller does not know the request</source>
+        <translation>控制器不识别该请求</translation>
+    </message>
+    <message>
+        <source>the controller speaks another protocol version</source>
+        <translation>控制器使用另一协议版本</translation>
+    </message>
+    <message>
+        <source>the file is neither firmware nor a program</source>
+        <translation>文件既不是固件也不是程序</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>the controller stopped answering</source>
+        <translation>控制器停止应答</translation>
+    </message>
+    <message>
+        <source>unknown result code</source>
+        <translation>未知的返回码</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

@@ -874,6 +874,101 @@
     </message>
     <message>
         <source>Idle</source>
+    </message>
+    <message>
+        <source>success</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller is not open</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller is open already</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a value is out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the address or port is not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>nothing accepted the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller did not answer in time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the link to the controller is lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a malformed or unexpected message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller refused the request in its present state</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is missing or unreadable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is too large</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller stores 20 programs already</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the program name is not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no program of that name is stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not allowed while a program runs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the compiled program is malformed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the firmware image is not valid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller does not know the request</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller speaks another protocol version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is neither firmware nor a program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the controller stopped answering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown result code</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

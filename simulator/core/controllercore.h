@@ -8,7 +8,7 @@
 #ifndef SIM_CONTROLLERCORE_H
 #define SIM_CONTROLLERCORE_H
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cstdint>
 #include <functional>

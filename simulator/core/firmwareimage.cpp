@@ -1,6 +1,6 @@
 #include "firmwareimage.h"
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <array>
 

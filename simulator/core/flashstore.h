@@ -12,7 +12,7 @@
 #ifndef SIM_FLASHSTORE_H
 #define SIM_FLASHSTORE_H
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "motionengine.h"
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <algorithm>
 #include <cmath>

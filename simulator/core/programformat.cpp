@@ -1,6 +1,6 @@
 #include "programformat.h"
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cstring>
 
@@ -34,35 +34,8 @@ bool decodeProgram(const uint8_t *data, std::size_t size, std::vector<ProgramRec
 
 std::string commandName(uint16_t code)
 {
-    switch (static_cast<Command>(code)) {
-    case Command::None: return "---";
-    case Command::SetLinePara: return "Set Line Para";
-    case Command::SetArcPara: return "Set Arc Para";
-    case Command::SetSinglePara: return "Set Single Para";
-    case Command::SetHomePara: return "Set Home Para";
-    case Command::StartSingleRel: return "Start Single Rel";
-    case Command::StartSingleAbs: return "Start Single Abs";
-    case Command::Start2LineInter: return "Start 2Line Inter";
-    case Command::Start3LineInter: return "Start 3Line Inter";
-    case Command::Start2ArcCw: return "Start 2Arc CW";
-    case Command::PauseRun: return "Pause Run";
-    case Command::ResumeRun: return "Resume Run";
-    case Command::StopRun: return "Stop Run";
-    case Command::WaitAxisDone: return "Wait Axis Done";
-    case Command::StartSingleHome: return "Start Single Home";
-    case Command::Start2ArcCcw: return "Start 2Arc CCW";
-    case Command::WaitAxisHomeDone: return "Wait Axis Home Done";
-    case Command::Sleep: return "Sleep";
-    case Command::Wait: return "Wait";
-    case Command::Jump: return "Jump";
-    case Command::Cycle: return "Cycle";
-    case Command::LocalInputJump: return "Local Input Jump";
-    case Command::ExInputJump: return "Ex Input Jump";
-    case Command::Exit: return "Exit";
-    case Command::LocalOutputOp: return "Local Output Op";
-    case Command::ExOutputOp: return "Ex Output Op";
-    }
-    return std::string();
+    const tqd::program::Command *command = tqd::program::find(code);
+    return command ? command->name : std::string();
 }
 
 } // namespace sim

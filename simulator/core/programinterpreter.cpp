@@ -1,6 +1,6 @@
 #include "programinterpreter.h"
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <cmath>
 #include <cstdio>
@@ -275,7 +275,7 @@ ProgramInterpreter::Flow ProgramInterpreter::execute(const ProgramRecord &r, dou
         pathPlanned_ = true;
     }
     switch (static_cast<Command>(r.code)) {
-    case Command::None:
+    case Command::NoCommand:
         return Flow::Next;
 
     case Command::SetSinglePara:

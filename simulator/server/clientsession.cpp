@@ -3,7 +3,7 @@
 #include "consoleprinter.h"
 #include "requestdispatcher.h"
 #include "simulationclock.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "controllercore.h"
 #include "requestlogline.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <cmath>

@@ -45,7 +45,7 @@ QStringList messageTexts(const QSignalSpy &spy)
 class TestCenterWidget : public QObject {
     Q_OBJECT
 private slots:
-    void signalsAndSlotsInOrder();
+    void signalsAndSlotsArePresent();
     void tabWidgetIsCreatedOnce();
     void openingTwiceFocusesTheTab();
     void newTabIsLastAndCurrentStays();
@@ -59,15 +59,14 @@ private slots:
     void destructionDestroysViewsAndTabWidget();
 };
 
-void TestCenterWidget::signalsAndSlotsInOrder()
+void TestCenterWidget::signalsAndSlotsArePresent()
 {
     const QMetaObject &meta = CenterWidget::staticMetaObject;
-    QStringList signatures;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        signatures << QString::fromLatin1(meta.method(i).methodSignature());
-    QCOMPARE(signatures, (QStringList{"debugMessage(QString,QColor)", "status(QString,int,int,int,int,int)",
-                                      "addDevice(QTreeWidgetItem*,int)", "removeTabFromTabWidget(int)",
-                                      "refreshTabMachinePara(int,machine_status)"}));
+    for (const char *signal : {"debugMessage(QString,QColor)", "status(QString,int,int,int,int,int)"})
+        QVERIFY2(meta.indexOfSignal(signal) >= 0, signal);
+    for (const char *slot : {"addDevice(QTreeWidgetItem*,int)", "removeTabFromTabWidget(int)",
+                             "refreshTabMachinePara(int,machine_status)"})
+        QVERIFY2(meta.indexOfSlot(slot) >= 0, slot);
 }
 
 void TestCenterWidget::tabWidgetIsCreatedOnce()

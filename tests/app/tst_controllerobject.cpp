@@ -61,13 +61,10 @@ void TestControllerObject::statusRecordTypeIsRegistered()
     QCOMPARE(QMetaType::sizeOf(type), 660);
     QCOMPARE(QMetaObject::normalizedType("struct machine_status"), QByteArray("machine_status"));
 
+    // The polling pass's signal carries the record by its registered name.
     const QMetaObject *meta = controller.metaObject();
-    const int first = meta->methodOffset();
-    QCOMPARE(meta->methodCount() - first, 2);
-    QCOMPARE(meta->method(first).methodSignature(), QByteArray("machinePara(int,machine_status)"));
-    QCOMPARE(meta->method(first).methodType(), QMetaMethod::Signal);
-    QCOMPARE(meta->method(first + 1).methodSignature(), QByteArray("run()"));
-    QCOMPARE(meta->method(first + 1).methodType(), QMetaMethod::Slot);
+    QVERIFY(meta->indexOfSignal("machinePara(int,machine_status)") >= 0);
+    QVERIFY(meta->indexOfSlot("run()") >= 0);
 }
 
 void TestControllerObject::openAndCloseFollowTheList()

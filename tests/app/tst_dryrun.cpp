@@ -262,7 +262,9 @@ private slots:
         auto *running = new DryRunJob;
         running->start(program, DryRunStart{}, 1e9);
         delete running;
-        QTest::qWait(50);
+        // Whatever the thread posted before it ended is delivered now.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     void durations_data()

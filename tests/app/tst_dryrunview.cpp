@@ -180,9 +180,9 @@ private slots:
         f.view->findChild<QPushButton *>("pbDryRun")->click();
         auto *window = f.view->findChild<DryRunWindow *>();
         QVERIFY(window && window->isRunning());
-        QTest::qWait(1200);
+        // The view's polls go on while the dry run works.
+        QVERIFY(QTest::qWaitFor([&] { return polls.size() >= 3; }, 5000));
         QVERIFY(window->isRunning());
-        QVERIFY2(polls.size() >= 3, qPrintable(QString::number(polls.size())));
         QVERIFY(window->findChild<QLabel *>("lbProgress")->text().startsWith("Simulated "));
 
         QSignalSpy finished(window, &DryRunWindow::finished);

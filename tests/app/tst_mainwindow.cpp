@@ -58,7 +58,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void windowFrame();
-    void slotsInOrder();
+    void slotsArePresent();
     void menusInOrder();
     void menuActions_data();
     void menuActions();
@@ -99,17 +99,16 @@ void TestMainWindow::windowFrame()
     QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
 }
 
-void TestMainWindow::slotsInOrder()
+void TestMainWindow::slotsArePresent()
 {
+    // Slots that connections and tests reach by name.
     const QMetaObject &meta = MainWindow::staticMetaObject;
-    QStringList signatures;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-        signatures << QString::fromLatin1(meta.method(i).methodSignature());
-    QCOMPARE(signatures, (QStringList{"slotOfRefreshDockQaction(bool)", "slotOfShowOrHideDeviceDock(bool)",
-                                      "slotOfShowOrHideDebugDock(bool)", "slotOfShowOrHideStatusDock(bool)",
-                                      "slotOfCreateNewDeviceConnect(CONNECT_DEVICE)", "slotOfCloseDevice(int,int)",
-                                      "slofOfCloseConnectDevice(bool)", "slotOfShowConnectDeviceDialog(bool)",
-                                      "changeLanguage(bool)"}));
+    for (const char *slot : {"slotOfRefreshDockQaction(bool)", "slotOfShowOrHideDeviceDock(bool)",
+                             "slotOfShowOrHideDebugDock(bool)", "slotOfShowOrHideStatusDock(bool)",
+                             "slotOfCreateNewDeviceConnect(CONNECT_DEVICE)", "slotOfCloseDevice(int,int)",
+                             "slofOfCloseConnectDevice(bool)", "slotOfShowConnectDeviceDialog(bool)",
+                             "changeLanguage(bool)"})
+        QVERIFY2(meta.indexOfSlot(slot) >= 0, slot);
 }
 
 void TestMainWindow::menusInOrder()

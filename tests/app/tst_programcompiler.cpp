@@ -71,6 +71,8 @@ private slots:
 
     void initTestCase()
     {
+        m_previousLocale = QLocale();
+        m_previousNumeric = std::setlocale(LC_NUMERIC, nullptr);
         m_commaLocale = findCommaLocale();
     }
 
@@ -89,10 +91,11 @@ private slots:
         }
     }
 
+    // Both locales go back to what the process had.
     void cleanupTestCase()
     {
-        QLocale::setDefault(QLocale::c());
-        std::setlocale(LC_NUMERIC, "C");
+        QLocale::setDefault(m_previousLocale);
+        std::setlocale(LC_NUMERIC, m_previousNumeric.constData());
     }
 
     void compile_data()
@@ -334,6 +337,8 @@ private:
 
     QTemporaryDir m_localeDir;
     QByteArray m_commaLocale;
+    QLocale m_previousLocale;
+    QByteArray m_previousNumeric;
 };
 
 QTEST_GUILESS_MAIN(TestProgramCompiler)

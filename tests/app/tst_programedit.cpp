@@ -5,6 +5,7 @@
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "programclipboard.h"
+#include "scopedhook.h"
 #include "tqd2810view.h"
 
 #include <QtTest>
@@ -24,6 +25,9 @@ Q_DECLARE_METATYPE(ProgramRows)
 namespace {
 
 using Content = QVector<MyTableWidget::RowContent>;
+
+// The name a cell shows for a command code.
+QString nameOf(quint16 code) { return CommandCatalogue::displayNameOfCode(code); }
 
 // The whole table: every row's code, its Func text and its five texts.
 Content contentOf(const MyTableWidget *table)
@@ -272,11 +276,13 @@ void TestProgramEdit::changedFollowsSavedState()
     QTemporaryDir dir;
     EditView v;
     QStringList asked;
-    TQD2810View::askSaveOnClose = [&asked](QWidget *, const QString &name) {
-        asked << name;
-        return QMessageBox::Cancel;
-    };
-    TQD2810View::chooseSaveDirectory = [&dir](QWidget *, const QString &, const QString &) { return dir.path(); };
+    const ScopedHook<decltype(TQD2810View::askSaveOnClose)> close(TQD2810View::askSaveOnClose,
+                                                                  [&asked](QWidget *, const QString &name) {
+                                                                      asked << name;
+                                                                      return QMessageBox::Cancel;
+                                                                  });
+    const ScopedHook<decltype(TQD2810View::chooseSaveDirectory)> save(
+        TQD2810View::chooseSaveDirectory, [&dir](QWidget *, const QString &, const QString &) { return dir.path(); });
 
     MyTableWidget *t = v.newProgram("prog", startRows());
     t->setCurrentCell(0, 1);
@@ -346,10 +352,10 @@ void TestProgramEdit::chooserOpenedAndLeftIsNoStep()
     func->showCombbox(rect);
     QCOMPARE(func->text(), QString("---"));
     func->chooser()->setCurrentIndex(19);
-    QCOMPARE(func->text(), QString("Cycle"));
+    QCOMPARE(func->text(), nameOf(0x0304));
     QCOMPARE(t->undoStack()->count(), 2);
     t->undoStack()->undo();
-    QCOMPARE(func->text(), QString("Sleep"));
+    QCOMPARE(func->text(), nameOf(0x0301));
     QCOMPARE(func->commandCode(), quint16(0x0301));
     t->undoStack()->redo();
 
@@ -358,7 +364,7 @@ void TestProgramEdit::chooserOpenedAndLeftIsNoStep()
     QCOMPARE(func->commandCode(), quint16(0));
     QTest::keyClick(func->chooser(), Qt::Key_Escape);
     QVERIFY(!func->chooser()->isVisible());
-    QCOMPARE(func->text(), QString("Cycle"));
+    QCOMPARE(func->text(), nameOf(0x0304));
     QCOMPARE(func->commandCode(), quint16(0x0304));
     QCOMPARE(t->undoStack()->count(), 2);
     QCOMPARE(t->undoStack()->index(), 2);
@@ -384,8 +390,8 @@ void TestProgramEdit::copyPasteBetweenPrograms()
     QTest::keyClick(b, Qt::Key_V, Qt::ControlModifier);
     const ProgramRows expected{b->rows().at(0), startRows().at(1), startRows().at(3), b->rows().at(3)};
     QCOMPARE(b->rows(), expected);
-    QCOMPARE(b->item(1, 0)->text(), QString("Jump"));
-    QCOMPARE(b->item(2, 0)->text(), QString("Exit"));
+    QCOMPARE(b->item(1, 0)->text(), nameOf(0x0303));
+    QCOMPARE(b->item(2, 0)->text(), nameOf(0x0307));
     // The pasted rows are selected, the first of them current.
     QCOMPARE(b->currentRow(), 1);
     QCOMPARE(b->selectedRowNumbers(), (QVector<int>{1, 2}));
@@ -519,7 +525,7 @@ void TestProgramEdit::keyboardPicksCommand()
     QTest::keyClick(list->focusWidget(), Qt::Key_Return);
     QVERIFY(!chooser->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(t->item(2, 0)->text(), QString("Set Line Para"));
+    QCOMPARE(t->item(2, 0)->text(), nameOf(0x0101));
     QCOMPARE(v.cell(t, 2, 0)->commandCode(), quint16(0x0101));
     QCOMPARE(t->undoStack()->count(), 1);
 
@@ -534,7 +540,7 @@ void TestProgramEdit::keyboardPicksCommand()
     QTest::keyClick(list->focusWidget(), Qt::Key_Escape);
     QVERIFY(!chooser->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(t->item(2, 0)->text(), QString("Set Line Para"));
+    QCOMPARE(t->item(2, 0)->text(), nameOf(0x0101));
     QCOMPARE(v.cell(t, 2, 0)->commandCode(), quint16(0x0101));
     QCOMPARE(t->undoStack()->count(), 1);
     QCOMPARE(t->undoStack()->index(), 1);
@@ -591,7 +597,7 @@ void TestProgramEdit::keyboardEditsAndClears()
     QTest::keyClick(t, Qt::Key_Delete);
     QCOMPARE(t->undoStack()->count(), 2);
     QCOMPARE(t->rows().at(0), programRow(0x0301, {"", "", "", "", "wait"}));
-    QCOMPARE(t->item(0, 0)->text(), QString("Sleep"));
+    QCOMPARE(t->item(0, 0)->text(), nameOf(0x0301));
     QCOMPARE(t->rows().at(1), programRow(0x0303, {"0"}));
     QCOMPARE(t->rows().at(3), programRow(0x0307, {}));
     QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier);

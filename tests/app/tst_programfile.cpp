@@ -4,11 +4,11 @@
 
 #include <QtTest>
 #include <QFile>
-#include <QFileDevice>
 #include <QTemporaryDir>
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,7 +38,7 @@ private slots:
     void notesNameTheFindings();
     void saveReplacesWholeFile();
     void failedWriteKeepsPreviousFile();
-    void readOnlyDirectoryKeepsPreviousFile();
+    void uncreatableFileKeepsPreviousFile();
     void loadReportsUnreadableFile();
 };
 
@@ -47,7 +47,7 @@ void TestProgramFile::writesExactBytes_data()
     QTest::addColumn<ProgramRows>("rows");
     QTest::addColumn<QByteArray>("bytes");
 
-    // 513 is "Start Single Rel", 771 "Jump".
+    // 513 is Start Single Rel, 771 Jump.
     QTest::newRow("two-row example")
         << ProgramRows{row(513, {"1", "10.5", "20", "200", "first move"}), row(771, {"0"})}
         << QByteArray("row;2;device;TQD2810\r\n513;1;10.5;20;200;first move;\r\n771;0;;;;;\r\n");
@@ -228,25 +228,34 @@ void TestProgramFile::failedWriteKeepsPreviousFile()
     QVERIFY(!ProgramFile::save(path + "/p.tqd", before, &error));
 }
 
-void TestProgramFile::readOnlyDirectoryKeepsPreviousFile()
+void TestProgramFile::uncreatableFileKeepsPreviousFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("p.tqd");
     const ProgramRows before{row(769, {"500"})};
     QVERIFY(ProgramFile::save(path, before));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = QFile(dir.filePath("probe")).open(QIODevice::WriteOnly);
 
+    // No file may be opened at all (the process's descriptor limit sits at
+    // the lowest free descriptor), so the new file cannot even be created;
+    // unlike a read-only directory this holds for root as well.
+    struct rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_NOFILE, &old), 0);
+    const int lowestFree = dup(0);
+    QVERIFY(lowestFree >= 0);
+    close(lowestFree);
+    struct rlimit none = old;
+    none.rlim_cur = rlim_t(lowestFree);
+    QCOMPARE(setrlimit(RLIMIT_NOFILE, &none), 0);
     QString error;
-    const bool saved = writable || ProgramFile::save(path, {row(771), row(772)}, &error);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (writable)
-        QSKIP("a read-only directory stays writable for this user (root)");
+    const bool saved = ProgramFile::save(path, {row(771), row(772)}, &error);
+    setrlimit(RLIMIT_NOFILE, &old);
+
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), ProgramFile::write(before));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"p.tqd"});
 }
 
 void TestProgramFile::loadReportsUnreadableFile()

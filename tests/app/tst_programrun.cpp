@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(v.messages.first().color, black);
         if (!stored.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(v.listed(stored), 2000);
-        QTest::qWait(450); // two refreshes: nothing else turns up
+        QVERIFY(v.waitForPolls(2)); // two refreshes: nothing else turns up
         QCOMPARE(v.fileList()->count(), stored.isEmpty() ? 0 : 1);
     }
 

@@ -185,8 +185,9 @@ private slots:
 
 void TestTranslations::everySourceTextHasChineseTranslation()
 {
-    // lupdate over the sources, into a copy of the Chinese catalogue: a text
-    // new in the code or the forms comes out unfinished.
+    // lupdate over the sources (as scripts/update-translations.sh runs it),
+    // into a copy of the Chinese catalogue: a text new in the code, the forms
+    // or the program command table comes out unfinished.
     QTemporaryDir dir;
     const QString copy = dir.filePath("TQD2810_Chinese.ts");
     QVERIFY(QFile::copy(TQD_SOURCE_DIR "/resources/translations/TQD2810_Chinese.ts", copy));
@@ -194,7 +195,7 @@ void TestTranslations::everySourceTextHasChineseTranslation()
     QProcess lupdate;
     lupdate.setWorkingDirectory(TQD_SOURCE_DIR);
     lupdate.start(TQD_LUPDATE_PATH, {"-silent", "-no-obsolete", "-locations", "none", "-source-language", "en",
-                                     "-target-language", "zh_CN", "src", "forms", "-ts", copy});
+                                     "-target-language", "zh_CN", "src", "forms", "controller/program", "-ts", copy});
     QVERIFY(lupdate.waitForFinished(120000));
     QCOMPARE(lupdate.exitCode(), 0);
 

@@ -48,7 +48,7 @@ class TestViewCommands : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup();
+    void cleanupTestCase();
 
     void jogPressAndRelease_data();
     void jogPressAndRelease();
@@ -73,18 +73,24 @@ private slots:
     void jogStopsWhenViewDestroyed();
 
 private:
-    std::unique_ptr<ViewFixture> f;
+    // One simulator per test function; each row gets a fresh view on it.
+    SharedViewFixture fixtures;
+    ViewFixture *f = nullptr;
 };
 
 void TestViewCommands::init()
 {
-    f = std::make_unique<ViewFixture>();
-    QVERIFY(f->open());
+    // The simulator refuses every pause for this one function.
+    const bool refusing = QByteArray(QTest::currentTestFunction()) == "refusedPauseKeepsCaption";
+    f = fixtures.get([refusing](ViewFixture &fx) {
+        return fx.open(0, refusing ? QStringList{"--refuse", "pause=-9"} : QStringList());
+    });
+    QVERIFY(f);
 }
 
-void TestViewCommands::cleanup()
+void TestViewCommands::cleanupTestCase()
 {
-    f.reset();
+    fixtures.reset();
 }
 
 void TestViewCommands::jogPressAndRelease_data()
@@ -395,6 +401,7 @@ void TestViewCommands::pauseClicks()
     QFETCH(QString, button);
     QFETCH(Lines, expected);
     QFETCH(QString, captionAfter);
+    QVERIFY(f->settle()); // the rows share one controller
     for (const QString &step : steps) {
         const QString what = step.section(':', 0, 0);
         const QString arg = step.section(':', 1);
@@ -405,7 +412,7 @@ void TestViewCommands::pauseClicks()
         } else if (what == "caption") {
             QTRY_COMPARE_WITH_TIMEOUT(f->button(arg.section('=', 0, 0))->text(), arg.section('=', 1), 5000);
         } else if (what == "wait") {
-            QTest::qWait(500); // a few polls
+            QVERIFY(f->waitForPolls(2));
         } else if (what == "running") {
             QTRY_VERIFY_WITH_TIMEOUT(f->view->recentStatus(300)
                                          && viewvalues::reportsMotion(*f->view->recentStatus(300)),
@@ -415,7 +422,8 @@ void TestViewCommands::pauseClicks()
     const QString captionBefore = f->button(button)->text();
     QCOMPARE(captionBefore, QString(expected.first().startsWith("pause") ? "Pause" : "Resume"));
     QCOMPARE(f->requestsDuring([&] { f->button(button)->click(); }), expected);
-    QTest::qWait(500);
+    // The caption the controller's answer and two more polls leave.
+    QVERIFY(f->waitForPolls(2));
     QTRY_COMPARE_WITH_TIMEOUT(f->button(button)->text(), captionAfter, 5000);
 }
 
@@ -423,9 +431,6 @@ void TestViewCommands::refusedPauseKeepsCaption()
 {
     // The simulator refuses every pause: the caption stays, each click
     // asks for the pause again, and no message reaches the log.
-    f.reset();
-    f = std::make_unique<ViewFixture>();
-    QVERIFY(f->open(0, {"--refuse", "pause=-9"}));
     QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
     QVERIFY(messages.isValid());
     const Lines sent = f->requestsDuring([&] {

@@ -329,12 +329,12 @@ void TestViewForm::buttonStyles()
 void TestViewForm::automaticConnectionsWarnNothing()
 {
     g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
     {
+        const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         TQD2810View view;
         view.initView();
     }
-    qInstallMessageHandler(previous);
     for (const QString &message : qAsConst(g_messages))
         QVERIFY2(!message.contains("connectSlotsByName"), qPrintable(message));
 }
@@ -344,8 +344,9 @@ void TestViewForm::buttonStylesParse()
     // Every styled button of a shown view takes its style without a word:
     // a style sheet Qt cannot parse is reported once per button.
     g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
     {
+        const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
         TQD2810View view;
         view.initView();
         view.show();
@@ -353,7 +354,6 @@ void TestViewForm::buttonStylesParse()
         for (QWidget *widget : view.findChildren<QWidget *>())
             widget->ensurePolished();
     }
-    qInstallMessageHandler(previous);
     for (const QString &message : qAsConst(g_messages))
         QVERIFY2(!message.contains("parse", Qt::CaseInsensitive), qPrintable(message));
 }
@@ -660,8 +660,9 @@ void TestViewForm::refreshWithoutControllerEmitsNothing()
     view.initView();
     QSignalSpy spy(&view, &TQD2810View::status);
     QVERIFY(spy.isValid());
-    view.refreshData();
-    QTest::qWait(500); // two timer ticks
+    // What the refresh timer calls at every tick.
+    for (int tick = 0; tick < 3; ++tick)
+        view.refreshData();
     QCOMPARE(spy.count(), 0);
     QVERIFY(view.findChild<QLineEdit *>("leXRealPos")->text().isEmpty());
 }

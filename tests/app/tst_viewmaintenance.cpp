@@ -107,9 +107,10 @@ class TestViewMaintenance : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
+    void cleanupTestCase();
 
-    void uploadShowsEveryField_data();
     void uploadShowsEveryField();
     void uploadRefusedLeavesThePage();
     void downloadWritesExactlyThePage_data();
@@ -136,9 +137,14 @@ private slots:
 private:
     // Opens `fx` and stores storedSet() in its simulator.
     bool openWithStoredSet(ViewFixture &fx, int id = 0, const QStringList &extraArgs = {});
+    // The fixture the rows of the running test function share, with a fresh
+    // view and storedSet() stored again for each row.
+    ViewFixture *sharedWithStoredSet(int id);
+    SharedViewFixture shared;
     void answerDialogWith(const QString &path);
 
     decltype(TQD2810View::firmwareFileDialog) nativeDialog;
+    QTextCodec *previousCodec = nullptr;
     DialogCall dialogCall;
     QTemporaryDir files;
 };
@@ -147,9 +153,15 @@ void TestViewMaintenance::initTestCase()
 {
     // The main window makes UTF-8 the local encoding; so do the tests, so
     // that a Chinese folder name has a file-name form at all.
+    previousCodec = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     nativeDialog = TQD2810View::firmwareFileDialog;
     QVERIFY(files.isValid());
+}
+
+void TestViewMaintenance::init()
+{
+    shared.releaseOutsideItsFunction();
 }
 
 void TestViewMaintenance::cleanup()
@@ -158,12 +170,25 @@ void TestViewMaintenance::cleanup()
     dialogCall = DialogCall();
 }
 
+void TestViewMaintenance::cleanupTestCase()
+{
+    shared.reset();
+    QTextCodec::setCodecForLocale(previousCodec);
+}
+
 bool TestViewMaintenance::openWithStoredSet(ViewFixture &fx, int id, const QStringList &extraArgs)
 {
     if (!fx.open(id, extraArgs))
         return false;
     const device_para p = storedSet();
     return fx.controller.Set_Device_Para(id, &p) == 0;
+}
+
+ViewFixture *TestViewMaintenance::sharedWithStoredSet(int id)
+{
+    ViewFixture *fx = shared.get([id](ViewFixture &fresh) { return fresh.open(id); });
+    const device_para p = storedSet();
+    return fx && fx->controller.Set_Device_Para(id, &p) == 0 ? fx : nullptr;
 }
 
 void TestViewMaintenance::answerDialogWith(const QString &path)
@@ -179,42 +204,19 @@ void TestViewMaintenance::answerDialogWith(const QString &path)
 
 // ---------------------------------------------------------------- parameters
 
-void TestViewMaintenance::uploadShowsEveryField_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("id above 2^31") << "leId" << "3000000000";
-    QTest::newRow("232 baud 2^31") << "le232Bound" << "2147483648";
-    QTest::newRow("485 baud") << "le485Bound" << "115200";
-    QTest::newRow("15-character IP") << "leIp" << "127.100.200.250";
-    QTest::newRow("port") << "lePort" << "9001";
-    QTest::newRow("X lead") << "leXLead" << "5";
-    QTest::newRow("X div") << "leXDiv" << "16";
-    QTest::newRow("X home time") << "leXHometime" << "60";
-    QTest::newRow("X soft limit P") << "leXSoftLimitMax" << "1000";
-    QTest::newRow("X soft limit N") << "leXSoftLimitMin" << "-1000";
-    QTest::newRow("Y lead negative") << "leYLead" << "-10";
-    QTest::newRow("Y div") << "leYDiv" << "32";
-    QTest::newRow("Y home time 0") << "leYHometime" << "0";
-    QTest::newRow("Y soft limit P") << "leYSoftLimitMax" << "2000";
-    QTest::newRow("Y soft limit N") << "leYSoftLimitMin" << "-2000";
-    QTest::newRow("Z lead") << "leZLead" << "20";
-    QTest::newRow("Z div") << "leZDiv" << "64";
-    QTest::newRow("Z home time") << "leZHometime" << "7";
-    QTest::newRow("Z soft limit P int32 max") << "leZSoftLimitMax" << "2147483647";
-    QTest::newRow("Z soft limit N int32 min") << "leZSoftLimitMin" << "-2147483648";
-}
-
 void TestViewMaintenance::uploadShowsEveryField()
 {
-    QFETCH(QString, field);
-    QFETCH(QString, expected);
     ViewFixture fx;
     QVERIFY(openWithStoredSet(fx, 2));
     QSignalSpy spy(fx.view.get(), &TQD2810View::debugMessage);
     const auto sent = fx.requestsDuring([&] { fx.button("pbUploadPara")->click(); });
     QCOMPARE(sent, QList<QByteArray>{"get-para"});
-    QCOMPARE(fx.text(field), expected);
+    // The page in paraFieldNames order: numbers beyond 2^31, a 15-character
+    // address, negatives, zero and the int32 extremes as they stand.
+    QCOMPARE(pageTexts(fx), (QStringList{"3000000000", "2147483648", "115200", "127.100.200.250", "9001",
+                                         "5", "16", "60", "1000", "-1000",
+                                         "-10", "32", "0", "2000", "-2000",
+                                         "20", "64", "7", "2147483647", "-2147483648"}));
     QCOMPARE(messages(spy), QStringList{"Controller: 2 Para Read Success"});
 }
 
@@ -284,8 +286,9 @@ void TestViewMaintenance::downloadWritesExactlyThePage()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QByteArray, expected);
-    ViewFixture fx;
-    QVERIFY(openWithStoredSet(fx, 1));
+    ViewFixture *shared = sharedWithStoredSet(1);
+    QVERIFY(shared);
+    ViewFixture &fx = *shared;
     fx.button("pbUploadPara")->click();
     fx.edit(field)->setText(text);
 
@@ -328,8 +331,9 @@ void TestViewMaintenance::refusedTextSendsNothing()
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
-    ViewFixture fx;
-    QVERIFY(openWithStoredSet(fx));
+    ViewFixture *shared = sharedWithStoredSet(0);
+    QVERIFY(shared);
+    ViewFixture &fx = *shared;
     fx.button("pbUploadPara")->click();
     const QString uploaded = fx.text(field);
     fx.edit(field)->setText(text);

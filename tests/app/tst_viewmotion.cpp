@@ -84,7 +84,7 @@ void TestViewMotion::jogHeldMovesAndReleaseStops()
     QTRY_VERIFY_WITH_TIMEOUT(lastStatus(4) & TQD_AXIS_STOPPED, Slow);
     QTRY_COMPARE_WITH_TIMEOUT(f->text("leYRealSpeed"), QString("0"), Slow);
     const QString stoppedAt = f->text("leYRealPos");
-    QTest::qWait(600);
+    QVERIFY(f->waitForPolls(3));
     QCOMPARE(f->text("leYRealPos"), stoppedAt);
     QVERIFY(f->number("leYRealPos") > -100); // far from the end of the jog
     QCOMPARE(f->text("leXRealPos"), QString("0"));
@@ -147,7 +147,7 @@ void TestViewMotion::pauseCaptionFollowsController()
     QVERIFY(lastStatus(3) & TQD_AXIS_PAUSED);
     QTRY_COMPARE_WITH_TIMEOUT(f->text("leXRealSpeed"), QString("0"), Slow);
     const double heldAt = f->number("leXRealPos");
-    QTest::qWait(600);
+    QVERIFY(f->waitForPolls(3));
     QCOMPARE(f->number("leXRealPos"), heldAt);
     QCOMPARE(f->button("pbYPause")->text(), QString("Pause"));
 
@@ -244,7 +244,7 @@ void TestViewMotion::liveFieldsShowInputsAndStoredPrograms()
     QCOMPARE(list->itemText(0), QString("cut.elo"));
     QCOMPARE(list->itemText(1), QString("drill.elo"));
     list->setCurrentIndex(1);
-    QTest::qWait(600);
+    QVERIFY(f->waitForPolls(3));
     QCOMPARE(list->currentText(), QString("drill.elo"));
 
     QCOMPARE(f->controller.Delete_Script_File(f->id, "cut.elo"), 0);

@@ -13,30 +13,6 @@ using namespace viewvalues;
 class TestViewValues : public QObject {
     Q_OBJECT
 private slots:
-    void fieldFloat_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<float>("expected");
-        QTest::newRow("integer") << "20" << 20.0f;
-        QTest::newRow("negative fraction") << "-12.5" << -12.5f;
-        QTest::newRow("exponent") << "1e3" << 1000.0f;
-        QTest::newRow("surrounding blanks") << " 7 " << 7.0f;
-        QTest::newRow("letters") << "abc" << 0.0f;
-        QTest::newRow("empty") << "" << 0.0f;
-        QTest::newRow("number then letters") << "12mm" << 0.0f;
-        QTest::newRow("decimal comma") << "1,5" << 0.0f;
-        QTest::newRow("beyond float range") << "1e39" << 0.0f;
-        QTest::newRow("nan") << "nan" << 0.0f;
-        QTest::newRow("infinity") << "inf" << 0.0f;
-        QTest::newRow("negative infinity") << "-inf" << 0.0f;
-    }
-    void fieldFloat()
-    {
-        QFETCH(QString, text);
-        QFETCH(float, expected);
-        QCOMPARE(viewvalues::fieldFloat(text), expected);
-    }
-
     // Typed numbers are read in "C" notation whatever the locale: a German
     // default locale (decimal comma) changes nothing.
     void strictFloat_data()
@@ -189,26 +165,6 @@ private slots:
         info.axis_status[2] = z;
         QCOMPARE(viewvalues::reportsMotion(info), reportsMotion);
         QCOMPARE(viewvalues::motionEnded(info), motionEnded);
-    }
-
-    void homeDirection_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("1") << "1" << 1;
-        QTest::newRow("2") << "2" << 2;
-        QTest::newRow("0") << "0" << 1;
-        QTest::newRow("3") << "3" << 1;
-        QTest::newRow("-1") << "-1" << 1;
-        QTest::newRow("letters") << "up" << 1;
-        QTest::newRow("empty") << "" << 1;
-        QTest::newRow("fraction") << "2.0" << 1;
-    }
-    void homeDirection()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, expected);
-        QCOMPARE(viewvalues::homeDirection(text), expected);
     }
 
     void axisMask_data()

@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -39,12 +40,47 @@ public:
         if (controller.open(id, "127.0.0.1", sim.port()) != 0)
             return false;
         opened = true;
+        return freshView();
+    }
+
+    // Replaces the view by a new one on the same controller: the form's
+    // defaults, no pause toggles, no marks.
+    bool freshView()
+    {
+        view.reset();
         view = std::make_unique<TQD2810View>();
         view->initView();
         view->setDevice(id, &controller);
         view->setObjectName(QString("TQD2810-%1").arg(id));
         view->show();
         return QTest::qWaitForWindowExposed(view.get());
+    }
+
+    // Stops every axis and waits until the controller reports none moving
+    // or paused: the next step starts from rest.
+    bool settle()
+    {
+        for (int axis = 0; axis < 3; ++axis)
+            controller.Stop_Single_Axis(id, axis, 1);
+        return QTest::qWaitFor(
+            [&] {
+                machine_status status{};
+                if (controller.Get_Machine_Status(id, &status) <= 0)
+                    return false;
+                for (int axis = 0; axis < 3; ++axis)
+                    if (status.axis_status[axis] & (TQD_AXIS_RUNNING | TQD_AXIS_PAUSED | TQD_AXIS_HOMING))
+                        return false;
+                return true;
+            },
+            5000);
+    }
+
+    // Waits for `count` status summaries of the view: what a check that
+    // nothing happens waits for, rather than for a stretch of wall time.
+    bool waitForPolls(int count)
+    {
+        QSignalSpy polls(view.get(), &TQD2810View::status);
+        return QTest::qWaitFor([&] { return polls.count() >= count; }, 5000);
     }
 
     void close()
@@ -94,6 +130,46 @@ public:
 
 private:
     bool opened = false;
+};
+
+// One fixture for every row of a data-driven test function: the first row
+// opens it, each following row of the same function gets a fresh view on
+// the same simulator and controller, and a row of another function opens a
+// new one. Rows then pay for a view, not for a simulator each.
+class SharedViewFixture {
+public:
+    // The fixture of the running test function, opened by `open` when new;
+    // null when opening or the fresh view failed.
+    ViewFixture *get(const std::function<bool(ViewFixture &)> &open)
+    {
+        const QByteArray function = QTest::currentTestFunction();
+        if (fixture && function == owner)
+            return fixture->freshView() ? fixture.get() : nullptr;
+        fixture = std::make_unique<ViewFixture>();
+        owner = function;
+        if (!open(*fixture)) {
+            fixture.reset();
+            return nullptr;
+        }
+        return fixture.get();
+    }
+    ViewFixture *get() { return get([](ViewFixture &fx) { return fx.open(); }); }
+    // Closes the fixture unless the running test function is its own: the
+    // library's ids are process-wide, and another function may open the same.
+    void releaseOutsideItsFunction()
+    {
+        if (fixture && owner != QTest::currentTestFunction())
+            reset();
+    }
+    void reset()
+    {
+        fixture.reset();
+        owner.clear();
+    }
+
+private:
+    std::unique_ptr<ViewFixture> fixture;
+    QByteArray owner;
 };
 
 #endif

@@ -4,7 +4,7 @@
 #define LIBRARYFIXTURE_H
 
 #include "simulatorprocess.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

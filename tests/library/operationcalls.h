@@ -3,7 +3,7 @@
 #ifndef OPERATIONCALLS_H
 #define OPERATIONCALLS_H
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // The library's dynamic symbol table defines exactly the 20 operations.
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The link under stress: controllers that stall, answer late, drop the
 // connection, refuse requests, die and come back; several controllers and
-// several threads at once. Time bounds are generous: the exact costs are
-// the benchmark's business.
+// several threads at once. Time bounds are the library's own plus a margin:
+// the exact costs are the benchmark's business.
 #include "fakecontroller.h"
 #include "libraryfixture.h"
 
@@ -16,11 +16,12 @@
 
 namespace {
 
-// What one call may cost in these tests (the library aims at about 100 ms).
-constexpr int kCallBoundMs = 1000;
+// What one call may cost in these tests: the library's own bound, and a
+// margin for a busy machine's scheduling.
+constexpr int kCallBoundMs = TQD_CALL_TIMEOUT_MS + 150;
 // A call on a link that is down must not wait for anything: well under the
-// 100 ms a call may spend waiting for an answer.
-constexpr int kAtOnceMs = 50;
+// time a call may spend waiting for an answer.
+constexpr int kAtOnceMs = TQD_CALL_TIMEOUT_MS / 2;
 
 struct TimedResult {
     int result;
@@ -180,7 +181,9 @@ private slots:
         QVERIFY(controller.start());
         QCOMPARE(greetingsAnswered(controller.sim), 1);
         QVERIFY(stallAndTimeOut(controller));
-        QTest::qWait(1200); // at least one attempt meets the silent controller
+        // At least one attempt meets the silent controller: its greeting
+        // goes unanswered and it hangs up.
+        QVERIFY(controller.sim.waitForOutput("connection 2 ended", 5000));
         QVERIFY(setStall(controller.sim, false));
 
         // No call is made until the controller has answered a new greeting.

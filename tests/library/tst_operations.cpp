@@ -161,7 +161,7 @@ private slots:
         version_info info;
         std::memset(&info, 0xff, sizeof info);
         QCOMPARE(TQD2810_Get_Version_Info(id(), &info), int(TQD_OK));
-        QCOMPARE(info.library_version, 100u);
+        QCOMPARE(info.library_version, uint32_t(TQD2810_LIBRARY_VERSION));
         QVERIFY(info.firmware_version != 0xffffffffu && info.firmware_version > 0);
         QVERIFY(info.serial_number != 0xffffffffu && info.serial_number > 0);
     }

@@ -3,7 +3,7 @@
 // no client can forge.
 #include "rawclient.h"
 #include "simulatorprocess.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <QFile>

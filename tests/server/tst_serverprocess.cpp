@@ -2,7 +2,7 @@
 // input of every kind costs at most the offending connection.
 #include "rawclient.h"
 #include "simulatorprocess.h"
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <QProcess>

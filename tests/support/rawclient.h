@@ -3,7 +3,7 @@
 #ifndef RAWCLIENT_H
 #define RAWCLIENT_H
 
-#include "tqd2810library.h"
+#include "tqd2810api.h"
 #include "wire.h"
 
 #include <QElapsedTimer>
