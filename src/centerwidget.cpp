@@ -42,8 +42,10 @@ QTabWidget *CenterWidget::getTabWidget()
 
 void CenterWidget::setController(TQD2810 *controllerObject)
 {
-    if (!controller)
-        controller = controllerObject;
+    if (controller || !controllerObject)
+        return;
+    controller = controllerObject;
+    connect(controller, &TQD2810::commandDone, this, &CenterWidget::stopResult);
 }
 
 QString CenterWidget::deviceLabel(const QString &model, int id)
@@ -97,14 +99,16 @@ void CenterWidget::removeTabFromTabWidget(int index)
     // A controller at work is not left without its controls unasked.
     auto *deviceView = qobject_cast<TQD2810View *>(view);
     TQD2810 *viewController = deviceView ? deviceView->attachedController() : nullptr;
-    if (viewController && closequestion::reportsMotion(viewController, deviceView->deviceId, deviceView)) {
+    if (viewController && closequestion::reportsMotion(deviceView->deviceId)) {
         const QString device = tabWidget->tabText(index);
         const auto answer = closequestion::ask(tabWidget->window(), {device});
         if (answer == closequestion::Cancel)
             return;
+        // The stops go out on the controller's link whether or not the tab
+        // is still there when they answer; their line comes from here.
         if (answer == closequestion::StopAndClose) {
-            const auto outcome = closequestion::stopController(viewController, deviceView->deviceId);
-            emit debugMessage(closequestion::stopLine(device, outcome), outcome.ok ? black : red);
+            stoppedTabs.insert(deviceView->deviceId, device);
+            stops.send(*viewController, deviceView->deviceId);
         }
         index = tabWidget->indexOf(view);
         if (index < 0)
@@ -124,6 +128,24 @@ TQD2810View *CenterWidget::viewOf(int id) const
             return view;
     }
     return nullptr;
+}
+
+void CenterWidget::stopResult(int id, LinkCommand command, int result)
+{
+    Q_UNUSED(id)
+    if (const auto outcome = stops.take(command, result))
+        emit debugMessage(StopRound::line(stoppedTabs.value(outcome->id), *outcome), outcome->ok ? black : red);
+}
+
+void CenterWidget::refreshTabPollFailed(int Id, int result)
+{
+    if (!tabWidget)
+        return;
+    for (int i = 0; i < tabWidget->count(); ++i) {
+        auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i));
+        if (view && view->deviceId == Id)
+            view->pollFailed(result);
+    }
 }
 
 void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)

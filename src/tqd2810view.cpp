@@ -24,9 +24,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -34,6 +37,8 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+
+#include <algorithm>
 
 using namespace viewvalues;
 
@@ -199,8 +204,12 @@ void TQD2810View::initView()
 void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 {
     deviceId = id;
-    if (!controller)
-        controller = controllerObject;
+    if (controller || !controllerObject)
+        return;
+    controller = controllerObject;
+    // Results come from the controller's link, queued onto this thread.
+    connect(controller, &TQD2810::commandDone, this, &TQD2810View::commandDone);
+    sinceRecord.start();
 }
 
 void TQD2810View::applyPageTitles()
@@ -319,35 +328,26 @@ TQD2810View::AxisWidgets TQD2810View::axisWidgets(int axis) const
 
 // ---------------------------------------------------------------- live data
 
-namespace {
-// A poll that held the thread this long met a controller that stopped
-// answering (the library's call bound is 100 ms).
-constexpr qint64 slowPollMs = 50;
-// The polls of other views that fell due while such a poll held the thread
-// run right after it; each waits for its next tick instead, so two slow
-// polls never hold the thread back to back.
-constexpr qint64 afterSlowPollMs = 20;
-QElapsedTimer slowPollEnded;
-} // namespace
-
 void TQD2810View::refreshData()
 {
     if (!controller)
         return;
-    if (slowPollEnded.isValid() && slowPollEnded.elapsed() < afterSlowPollMs)
-        return;
-    QElapsedTimer took;
-    took.start();
-    machine_status record{};
-    const int result = controller->Get_Machine_Status(deviceId, &record);
-    if (took.elapsed() >= slowPollMs)
-        slowPollEnded.restart();
-    if (result > 0) {
-        refreshMachineData(record);
-    } else {
+    showDownloads();
+    // No record for a while: the pass cannot reach the controller (a closed
+    // controller is not polled at all). A download holds the link meanwhile.
+    if (!linkLost && downloads.isEmpty() && sinceRecord.hasExpired(SilentLinkMs)) {
         setLinkLost(true);
         emit status(objectName(), 0, 0, 0, 0, 0);
     }
+}
+
+void TQD2810View::pollFailed(int result)
+{
+    Q_UNUSED(result)
+    if (!controller)
+        return;
+    setLinkLost(true);
+    emit status(objectName(), 0, 0, 0, 0, 0);
 }
 
 std::optional<machine_status> TQD2810View::recentStatus(qint64 maxAgeMs) const
@@ -394,6 +394,7 @@ void TQD2810View::refreshMachineData(machine_status info)
 {
     lastReported = info;
     lastReportedAt = QDateTime::currentMSecsSinceEpoch();
+    sinceRecord.start();
     setLinkLost(false);
     readout->showRecord(info);
     jogSteps.statusArrived(info);
@@ -479,22 +480,73 @@ bool TQD2810View::readFields(std::initializer_list<std::pair<QLineEdit *, float 
     return all;
 }
 
+quint64 TQD2810View::send(const LinkCommand &command, ResultHandler then)
+{
+    if (!controller)
+        return 0;
+    const quint64 ticket = controller->send(deviceId, command);
+    awaiting.insert(ticket, std::move(then));
+    return ticket;
+}
+
+void TQD2810View::commandDone(int id, LinkCommand command, int result)
+{
+    Q_UNUSED(id)
+    const auto waiting = awaiting.find(command.ticket);
+    if (waiting == awaiting.end())
+        return;
+    const ResultHandler then = waiting.value();
+    awaiting.erase(waiting);
+    if (then)
+        then(command, result);
+}
+
+void TQD2810View::sendDownload(const QString &path, int kind, ResultHandler then)
+{
+    // The library opens the file by its local name, so the path goes in the
+    // file-name encoding (a folder with a Chinese name stays reachable).
+    const QFileInfo file(path);
+    const quint64 ticket = send(LinkCommand::download(QFile::encodeName(path), kind, file.size()),
+                                [this, then](const LinkCommand &command, int result) {
+                                    downloads.erase(std::remove_if(downloads.begin(), downloads.end(),
+                                                                   [&command](const Download &download) {
+                                                                       return download.ticket == command.ticket;
+                                                                   }),
+                                                    downloads.end());
+                                    showDownloads();
+                                    then(command, result);
+                                });
+    if (!ticket)
+        return;
+    downloads.append({ticket, file.fileName(), file.size(), {}});
+    downloads.last().since.start();
+    showDownloads();
+}
+
+void TQD2810View::showDownloads()
+{
+    busyRow->setVisible(!downloads.isEmpty());
+    if (!downloads.isEmpty()) {
+        const Download &download = downloads.first();
+        busyText->setText(downloadText(download.file, download.bytes, download.since.elapsed()));
+    }
+}
+
 void TQD2810View::startJog(int axis, float distance)
 {
     if (jogMove(axis, distance))
         jogHeld[axis] = true;
 }
 
-bool TQD2810View::jogMove(int axis, float distance)
+quint64 TQD2810View::jogMove(int axis, float distance, ResultHandler then)
 {
     if (!controller)
-        return false;
+        return 0;
     const AxisWidgets w = axisWidgets(axis);
     float speed, acc, dec;
     if (!readFields({{w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        return false;
-    controller->Jog_Single_Axis(deviceId, axis, distance, speed, acc, dec, RelativeMove);
-    return true;
+        return 0;
+    return send(LinkCommand::jog(axis, distance, speed, acc, dec, RelativeMove), std::move(then));
 }
 
 void TQD2810View::moveAxis(int axis, int mode)
@@ -504,7 +556,7 @@ void TQD2810View::moveAxis(int axis, int mode)
     const AxisWidgets w = axisWidgets(axis);
     float position, speed, acc, dec;
     if (readFields({{w.targetPos, &position}, {w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        controller->Jog_Single_Axis(deviceId, axis, position, speed, acc, dec, mode);
+        send(LinkCommand::jog(axis, position, speed, acc, dec, mode));
 }
 
 void TQD2810View::homeAxis(int axis)
@@ -520,7 +572,7 @@ void TQD2810View::homeAxis(int axis)
     const std::optional<int> direction = strictHomeDirection(w.homeDir->text(), dirDefault);
     ok = acceptField(w.homeDir, direction.has_value()) && ok;
     if (ok)
-        controller->Home_Single_Axis(deviceId, axis, speed, acc, fall, *direction);
+        send(LinkCommand::home(axis, speed, acc, fall, *direction));
 }
 
 void TQD2810View::stopAxis(int axis)
@@ -528,7 +580,7 @@ void TQD2810View::stopAxis(int axis)
     if (!controller)
         return;
     jogHeld[axis] = false;
-    controller->Stop_Single_Axis(deviceId, axis, StopMode);
+    send(LinkCommand::stop(axis, StopMode));
 }
 
 void TQD2810View::stopHeldJogs()
@@ -548,10 +600,7 @@ void TQD2810View::axisPauseClicked(int axis, int paused)
     // reads and the next status shows the outcome.
     if (!controller)
         return;
-    if (paused)
-        controller->Resume_Run(deviceId, axis);
-    else
-        controller->Pause_Run(deviceId, axis);
+    send(paused ? LinkCommand::resume(axis) : LinkCommand::pause(axis));
 }
 
 void TQD2810View::on_pbXF_pressed() { jogPressed(AxisX, +1); }
@@ -599,6 +648,23 @@ void TQD2810View::initPanel()
     readout = new ReadoutStrip(this);
     if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
         outer->insertWidget(outer->indexOf(linkLostMark) + 1, readout);
+    // Under the strip: what the view is downloading, while it does.
+    busyRow = new QWidget;
+    busyRow->setObjectName(QStringLiteral("busyRow"));
+    auto *busyLayout = new QHBoxLayout(busyRow);
+    busyLayout->setContentsMargins(6, 2, 6, 2);
+    auto *busyBar = new QProgressBar;
+    busyBar->setObjectName(QStringLiteral("busyBar"));
+    busyBar->setRange(0, 0); // the library tells nothing of its progress
+    busyBar->setTextVisible(false);
+    busyBar->setMaximumWidth(160);
+    busyText = new QLabel;
+    busyText->setObjectName(QStringLiteral("lbBusy"));
+    busyLayout->addWidget(busyBar);
+    busyLayout->addWidget(busyText, 1);
+    busyRow->hide();
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(outer->indexOf(readout) + 1, busyRow);
     keyJog = new KeyJog(this);
     connect(readout->keyJogButton(), &QToolButton::toggled, this, &TQD2810View::setKeyJog);
     connect(keyJog, &KeyJog::pressed, this, &TQD2810View::keyJogPressed);
@@ -639,11 +705,16 @@ void TQD2810View::keyJogReleased(int axis)
 void TQD2810View::stepAxis(int axis, int direction)
 {
     const std::optional<double> step = readout->jogStep();
-    if (!step || !jogSteps.mayStep(axis) || !jogMove(axis, float(direction * *step)))
+    if (!step || !jogSteps.mayStep(axis))
+        return;
+    const quint64 ticket = jogMove(axis, float(direction * *step), [this, axis](const LinkCommand &command, int result) {
+        jogSteps.answered(axis, command.ticket, result == 0);
+    });
+    if (!ticket)
         return;
     const std::optional<float> from =
         lastReported ? std::optional<float>(lastReported->real_pos[axis]) : std::nullopt;
-    jogSteps.sent(axis, direction * *step, from);
+    jogSteps.sent(axis, ticket, direction * *step, from);
 }
 
 void TQD2810View::setKeyJog(bool on)
@@ -670,7 +741,7 @@ void TQD2810View::on_pb2LineStart_2_clicked()
         && readFields({{ui->leX2LineTargetPos_2, &end1}, {ui->leY2LineTargetPos_2, &end2},
                        {ui->le2LineTargetSpeed_2, &speed}, {ui->le2LineTargetAcc_2, &acc},
                        {ui->le2LineTargetDec_2, &dec}}))
-        controller->Line_2Axis(deviceId, *mask, end1, end2, speed, acc, dec);
+        send(LinkCommand::line2(*mask, end1, end2, speed, acc, dec));
 }
 
 void TQD2810View::on_pb3LineStart_2_clicked()
@@ -680,7 +751,7 @@ void TQD2810View::on_pb3LineStart_2_clicked()
         && readFields({{ui->leX3LineTargetPos_2, &x}, {ui->leY3LineTargetPos_2, &y}, {ui->leZ3LineTargetPos_2, &z},
                        {ui->le3LineTargetSpeed_2, &speed}, {ui->le3LineTargetAcc_2, &acc},
                        {ui->le3LineTargetDec_2, &dec}}))
-        controller->Line_3Axis(deviceId, 0, x, y, z, speed, acc, dec);
+        send(LinkCommand::line3(0, x, y, z, speed, acc, dec));
 }
 
 void TQD2810View::on_pb2ArcStart_2_clicked()
@@ -696,8 +767,8 @@ void TQD2810View::on_pb2ArcStart_2_clicked()
                        {ui->le2ArcTargetCenterX_2, &centre1}, {ui->le2ArcTargetCenterY_2, &centre2},
                        {ui->le2ArcTargetRadius_2, &radius}, {ui->le2ArcTargetSpeed_2, &speed},
                        {ui->le2ArcTargetAcc_2, &acc}, {ui->le2ArcTargetDec_2, &dec}}))
-        controller->Arc_2Axis(deviceId, *mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
-                              arcDirection(ui->cb2ArcDir->isChecked()));
+        send(LinkCommand::arc2(*mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
+                               arcDirection(ui->cb2ArcDir->isChecked())));
 }
 
 // An interpolated move is stopped through axis 0, whichever axes it uses.
@@ -711,11 +782,12 @@ void TQD2810View::interpolationPauseClicked(int &paused)
     // move (a stop included) puts "Pause" back.
     if (!controller)
         return;
-    const int result = paused ? controller->Resume_Run(deviceId, InterpolationAxis)
-                              : controller->Pause_Run(deviceId, InterpolationAxis);
-    if (result == 0)
-        paused = paused ? 0 : 1;
-    showPauseCaptions();
+    send(paused ? LinkCommand::resume(InterpolationAxis) : LinkCommand::pause(InterpolationAxis),
+         [this, &paused](const LinkCommand &command, int result) {
+             if (result == 0)
+                 paused = command.op == LinkCommand::Pause ? 1 : 0;
+             showPauseCaptions();
+         });
 }
 
 void TQD2810View::on_pb2LinePause_clicked() { interpolationPauseClicked(line2Paused); }
@@ -726,8 +798,7 @@ void TQD2810View::on_pb2ArcPause_clicked() { interpolationPauseClicked(arc2Pause
 
 void TQD2810View::setOutput(int output, bool on)
 {
-    if (controller)
-        controller->Set_Output(deviceId, output, outputLevel(on));
+    send(LinkCommand::setOutput(output, outputLevel(on)));
 }
 
 void TQD2810View::on_cbOut0_clicked()
@@ -944,10 +1015,9 @@ namespace {
 const QColor runResultColour(0, 0, 0, 255);
 const QColor runFaultColour(255, 0, 0, 255);
 
-// The library takes a local path in the file-name encoding and stored names
-// as the controller lists them, in UTF-8; Latin-1 would turn every other
-// character into "?" and the file or name would never be found.
-QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
+// The library takes stored names as the controller lists them, in UTF-8
+// (and local paths in the file-name encoding, sendDownload); Latin-1 would
+// turn every other character into "?" and the name would never be found.
 QByteArray storedName(const QString &name) { return name.toUtf8(); }
 } // namespace
 
@@ -991,9 +1061,10 @@ void TQD2810View::on_pbDownloadFile_clicked()
     const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     if (!controller)
         return;
-    const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
-    emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
-                      runResultColour);
+    sendDownload(path, TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
+        emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
+                          runResultColour);
+    });
 }
 
 void TQD2810View::on_pbStartAutoRun_clicked()
@@ -1001,8 +1072,10 @@ void TQD2810View::on_pbStartAutoRun_clicked()
     const QString name = ui->cbFileList->currentText();
     if (name.isEmpty() || !controller)
         return;
-    if (const int rc = controller->Start_Auto_Run(deviceId, storedName(name).constData()))
-        emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+    send(LinkCommand::startProgram(storedName(name)), [this](const LinkCommand &, int rc) {
+        if (rc)
+            emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+    });
 }
 
 void TQD2810View::on_pbStopAutoRun_clicked()
@@ -1010,8 +1083,10 @@ void TQD2810View::on_pbStopAutoRun_clicked()
     if (!controller)
         return;
     // A stop that did not arrive leaves the program running: the operator must know.
-    if (const int rc = controller->Stop_Auto_Run(deviceId))
-        emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+    send(LinkCommand::stopProgram(), [this](const LinkCommand &, int rc) {
+        if (rc)
+            emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+    });
 }
 
 void TQD2810View::on_pbCloseFile_clicked()
@@ -1019,8 +1094,10 @@ void TQD2810View::on_pbCloseFile_clicked()
     const QString name = ui->cbFileList->currentText();
     if (name.isEmpty() || !controller)
         return;
-    if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
-        emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+    send(LinkCommand::deleteProgram(storedName(name)), [this](const LinkCommand &, int rc) {
+        if (rc)
+            emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+    });
 }
 
 // ---- dry run
@@ -1150,14 +1227,22 @@ void TQD2810View::on_pbUploadPara_clicked()
 {
     if (!controller)
         return;
-    device_para para{};
-    if (controller->Get_Device_Para(deviceId, &para) != 0) {
-        emit debugMessage(QObject::tr("Controller: %1 Para Read Fail").arg(deviceId), Qt::black);
-        return;
-    }
-    paraFromController = para;
-    showPara(para);
-    emit debugMessage(QObject::tr("Controller: %1 Para Read Success").arg(deviceId), Qt::black);
+    // What the operator types while the set is on its way would be
+    // overwritten: the page takes no typing until it comes.
+    const auto fields = paraFields();
+    for (QLineEdit *field : fields)
+        field->setReadOnly(true);
+    send(LinkCommand::getPara(), [this, fields](const LinkCommand &command, int result) {
+        for (QLineEdit *field : fields)
+            field->setReadOnly(false);
+        if (result != 0) {
+            emit debugMessage(QObject::tr("Controller: %1 Para Read Fail").arg(deviceId), Qt::black);
+            return;
+        }
+        paraFromController = command.para;
+        showPara(command.para);
+        emit debugMessage(QObject::tr("Controller: %1 Para Read Success").arg(deviceId), Qt::black);
+    });
 }
 
 void TQD2810View::on_pbDownloadPara_clicked()
@@ -1172,15 +1257,16 @@ void TQD2810View::on_pbDownloadPara_clicked()
     }
     if (!controller || !acceptPara(page))
         return;
-    // A refused set leaves the controller on its old values: say so.
-    const int result = controller->Set_Device_Para(deviceId, &page.para);
-    if (result != 0) {
-        emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
-                          Qt::red);
-        return;
-    }
-    paraFromController = page.para;
-    emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
+    send(LinkCommand::setPara(page.para), [this](const LinkCommand &command, int result) {
+        // A refused set leaves the controller on its old values: say so.
+        if (result != 0) {
+            emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
+                              Qt::red);
+            return;
+        }
+        paraFromController = command.para;
+        emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
+    });
 }
 
 void TQD2810View::on_pbResetPara_clicked()
@@ -1191,15 +1277,14 @@ void TQD2810View::on_pbResetPara_clicked()
 
 void TQD2810View::getVersionInfo()
 {
-    if (!controller)
-        return;
-    version_info info{};
-    if (controller->Get_Version_Info(deviceId, &info) != 0)
-        return;
-    const paravalues::VersionTexts texts = paravalues::versionTexts(info);
-    ui->leControllerVersion->setText(texts.firmware);
-    ui->leControllerProductNum->setText(texts.serial);
-    ui->leLibVersion->setText(texts.library);
+    send(LinkCommand::getVersion(), [this](const LinkCommand &command, int result) {
+        if (result != 0)
+            return;
+        const paravalues::VersionTexts texts = paravalues::versionTexts(command.version);
+        ui->leControllerVersion->setText(texts.firmware);
+        ui->leControllerProductNum->setText(texts.serial);
+        ui->leLibVersion->setText(texts.library);
+    });
 }
 
 void TQD2810View::on_pbGetVersionText_clicked() { getVersionInfo(); }
@@ -1218,11 +1303,11 @@ void TQD2810View::on_pbUpdate_clicked()
     if (!controller)
         return;
     emit debugMessage(QObject::tr("Controller: %1 Start Download File").arg(deviceId), Qt::black);
-    // The library opens the file by its local name, so the path goes in the
-    // file-name encoding (a folder with a Chinese name stays reachable).
-    const int result = controller->Download_File(deviceId, QFile::encodeName(path).constData(), TQD_FILE_FIRMWARE);
-    if (result == 0)
-        emit debugMessage(QObject::tr("Controller: %1 Update Success").arg(deviceId), Qt::black);
-    else
-        emit debugMessage(QObject::tr("Controller: %1 Update Fail, Err Code：%2").arg(deviceId).arg(result), Qt::red);
+    sendDownload(path, TQD_FILE_FIRMWARE, [this](const LinkCommand &, int result) {
+        if (result == 0)
+            emit debugMessage(QObject::tr("Controller: %1 Update Success").arg(deviceId), Qt::black);
+        else
+            emit debugMessage(QObject::tr("Controller: %1 Update Fail, Err Code：%2").arg(deviceId).arg(result),
+                              Qt::red);
+    });
 }

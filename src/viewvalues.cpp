@@ -1,6 +1,7 @@
 #include "viewvalues.h"
 
 #include <QLocale>
+#include <QObject>
 #include <QtGlobal>
 
 #include <cmath>
@@ -130,6 +131,12 @@ bool motionEnded(const machine_status &info)
         if (word & (TQD_AXIS_RUNNING | TQD_AXIS_PAUSED))
             return false;
     return true;
+}
+
+QString downloadText(const QString &file, qint64 bytes, qint64 elapsedMs)
+{
+    return QObject::tr("Downloading %1 (%2), %3 s")
+        .arg(file, QLocale().formattedDataSize(bytes), QString::number(double(elapsedMs) / 1000.0, 'f', 1));
 }
 
 } // namespace viewvalues

@@ -63,6 +63,11 @@ bool reportsMotion(const machine_status &info);
 // No axis moves or holds a paused move: an interpolated move has ended.
 bool motionEnded(const machine_status &info);
 
+// What the busy row says while a file goes to the controller: its name, its
+// size and the seconds since it was sent ("Downloading fw.bin (1.00 MiB),
+// 2.5 s").
+QString downloadText(const QString &file, qint64 bytes, qint64 elapsedMs);
+
 } // namespace viewvalues
 
 #endif

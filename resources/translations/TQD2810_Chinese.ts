@@ -972,6 +972,10 @@
         <source>unknown result code</source>
         <translation>未知的返回码</translation>
     </message>
+    <message>
+        <source>Downloading %1 (%2), %3 s</source>
+        <translation>正在下载 %1（%2），%3 秒</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

@@ -971,6 +971,10 @@
         <source>unknown result code</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Downloading %1 (%2), %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

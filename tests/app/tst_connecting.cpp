@@ -1,5 +1,6 @@
 // Connecting and disconnecting controllers end to end: the real main window,
 // driven through its dialog, tree, menu and tabs, against the simulator.
+#include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
 #include "simulatorprocess.h"
@@ -88,6 +89,14 @@ public:
     {
         tree()->setCurrentItem(item);
         window->findChild<QAction *>(QStringLiteral("actionCloseDevice"))->trigger();
+    }
+    // "CloseConnect" on a controller's item, and the wait until the close,
+    // which runs off the window's thread, has finished and said so.
+    void closeConnectAndWait(QTreeWidgetItem *item) const
+    {
+        const int closes = log().count(QStringLiteral("Close Success"));
+        closeConnect(item);
+        QTRY_COMPARE_WITH_TIMEOUT(log().count(QStringLiteral("Close Success")), closes + 1, 5000);
     }
 
     QTextEdit *printView() const
@@ -181,8 +190,7 @@ void TestConnecting::cleanup()
 {
     // The workbench leaves controllers open at exit; the next test starts
     // from a library without open ids.
-    for (int id = 0; id < 8; ++id)
-        TQD2810_Close_Device(id);
+    closeOpenControllers();
     if (!simulator.isRunning())
         QVERIFY(simulator.restart({QStringLiteral("--log-requests")}));
 }
@@ -219,16 +227,16 @@ void TestConnecting::idsAreChosenAndGivenOutAgain()
     QCOMPARE(bench.controllerItems(), items({0, 1}));
     QVERIFY(bench.topItem()->isExpanded());
 
-    bench.closeConnect(bench.controllerItem(1));  // the largest id is given out again
+    bench.closeConnectAndWait(bench.controllerItem(1));  // the largest id is given out again
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({0, 1}));
 
-    bench.closeConnect(bench.controllerItem(0));  // a smaller one is not
+    bench.closeConnectAndWait(bench.controllerItem(0));  // a smaller one is not
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({1, 2}));
 
-    bench.closeConnect(bench.controllerItem(0));
-    bench.closeConnect(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({0}));
 
@@ -452,7 +460,7 @@ void TestConnecting::closingControllerKeepsItsTab()
     const int logBefore = bench.log().size();
 
     TraceCapture trace;
-    bench.closeConnect(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),
              (QStringList{QStringLiteral("\"TQD2810-0-127.0.0.1-%1\"").arg(simulator.port()), "close TQD2810 device"}));
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCloseDevice")), QStringList{"close device success"});
@@ -481,7 +489,7 @@ void TestConnecting::closeConnectTakesTheIdFromTheItem()
     bench.connectTo(simulator.port());
     bench.connectTo(simulator.port());
     bench.controllerItem(1)->setText(0, bench.controllerItem(0)->text(0));
-    bench.closeConnect(bench.controllerItem(1));
+    bench.closeConnectAndWait(bench.controllerItem(1));
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
     QCOMPARE(bench.controllerItems().size(), 1);
 }

@@ -1,6 +1,7 @@
 // The operator's panel against the simulator: the readout strip above the
 // scroll area on every page, its values and state words, keyboard jogging
 // with its safety stops, and step jogs that move by exactly one step.
+#include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
 #include "readoutvalues.h"
@@ -42,11 +43,7 @@ using Requests = QList<QByteArray>;
 
 // The main window leaves its controllers open when it goes.
 struct ClosesControllers {
-    ~ClosesControllers()
-    {
-        for (int id : TQD2810::deviceIdList())
-            TQD2810_Close_Device(id);
-    }
+    ~ClosesControllers() { closeOpenControllers(); }
 };
 
 } // namespace

@@ -350,6 +350,7 @@ private slots:
         v.messages.clear();
         v.button("pbStartAutoRun")->click();
         v.button("pbCloseFile")->click();
+        QVERIFY(v.waitForAnswers());
         QCOMPARE(v.texts(), (QStringList{"Start Fail, Err Code：-15", "Delete Fail, Err Code：-14"}));
         for (const Message &m : v.messages)
             QCOMPARE(m.color, red);
@@ -361,6 +362,7 @@ private slots:
         RunView v;
         QVERIFY(v.start({"--refuse", "stop-auto=-7"}));
         v.button("pbStopAutoRun")->click();
+        QVERIFY(v.waitForAnswers());
         QCOMPARE(v.texts(), QStringList{"Stop Fail, Err Code：-7"});
         QCOMPARE(v.messages.first().color, red);
     }
@@ -412,6 +414,7 @@ private slots:
             v.savedProgram(dir.path(), name, program);
         v.messages.clear();
         v.button("pbDownloadFile")->click();
+        QVERIFY(v.waitForAnswers());
         QCOMPARE(v.texts(), QStringList{message});
         QCOMPARE(v.messages.first().color, black);
         if (!stored.isEmpty())

@@ -681,19 +681,28 @@ void TestViewForm::failedPollEmitsZerosAndMarksFieldsStale()
 
     QSignalSpy spy(&view, &TQD2810View::status);
     QVERIFY(spy.isValid());
-    view.setDevice(42, &controller); // never opened: every poll fails
-    view.refreshData();
+    view.setDevice(42, &controller); // never opened
+    view.pollFailed(TQD_ERR_NOT_OPEN);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first(), QList<QVariant>({QString("TQD2810-42"), 0, 0, 0, 0, 0}));
+    QVERIFY(view.isLinkLost());
     Widgets w(&view);
     QCOMPARE(w.edit("leXRealPos")->text(), QString::fromUtf8("\u2013"));
     QVERIFY(w.box("cbIn0")->isChecked());
     QCOMPARE(w.button("pbZPause")->text(), QString("Resume"));
 
-    // The timer keeps polling on its own.
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 3, 5000);
-    for (const QList<QVariant> &args : qAsConst(spy))
-        QCOMPARE(args.at(1).toInt(), 0);
+    // No poll result at all (a closed controller is not polled): the timer
+    // takes the link as lost once the last record is too old.
+    TQD2810View silent;
+    silent.initView();
+    silent.setObjectName("TQD2810-43");
+    QSignalSpy silentSpy(&silent, &TQD2810View::status);
+    silent.setDevice(43, &controller);
+    silent.refreshMachineData(info);
+    QVERIFY(!silent.isLinkLost());
+    QTRY_VERIFY_WITH_TIMEOUT(silent.isLinkLost(), 5 * TQD2810View::SilentLinkMs);
+    QCOMPARE(silentSpy.last(), QList<QVariant>({QString("TQD2810-43"), 0, 0, 0, 0, 0}));
+    QCOMPARE(Widgets(&silent).edit("leXRealPos")->text(), QString::fromUtf8("\u2013"));
 }
 
 QTEST_MAIN(TestViewForm)

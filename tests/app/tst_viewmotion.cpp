@@ -205,12 +205,14 @@ void TestViewMotion::outputReachesSimulator()
     QCheckBox *out1 = f->widget<QCheckBox>("cbOut1");
     QTest::mouseClick(out1, Qt::LeftButton, {}, QPoint(4, out1->height() / 2));
     QVERIFY(out1->isChecked());
+    QVERIFY(f->waitForAnswers());
     int from = f->sim.output().size();
     f->sim.sendLine("status");
     QVERIFY(f->sim.waitForOutput("outputs 0=off 1=on 2=off 3=off", 5000, from));
 
     QTest::mouseClick(out1, Qt::LeftButton, {}, QPoint(4, out1->height() / 2));
     QVERIFY(!out1->isChecked());
+    QVERIFY(f->waitForAnswers());
     from = f->sim.output().size();
     f->sim.sendLine("status");
     QVERIFY(f->sim.waitForOutput("outputs 0=off 1=off 2=off 3=off", 5000, from));
