@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -364,6 +365,7 @@ void TQD2810View::setLinkLost(bool lost)
     linkLost = lost;
     readout->setLinkLost(lost);
     if (lost) {
+        recordUnshown = false;
         keyJog->releaseAll();
         jogSteps.clear();
         for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed,
@@ -398,13 +400,31 @@ void TQD2810View::refreshMachineData(machine_status info)
     setLinkLost(false);
     readout->showRecord(info);
     jogSteps.statusArrived(info);
+    feedCurves(info);
+    xPaused = axisPaused(info.axis_status[AxisX]) ? 1 : 0;
+    yPaused = axisPaused(info.axis_status[AxisY]) ? 1 : 0;
+    zPaused = axisPaused(info.axis_status[AxisZ]) ? 1 : 0;
+    if (motionEnded(info))
+        line2Paused = line3Paused = arc2Paused = 0;
+    // A view out of sight (its tab behind another) only keeps the record
+    // and shows the latest when it comes back: laying out the texts of every
+    // hidden tab five times a second would cost the thread more than all
+    // the rest of a record.
+    recordUnshown = !isVisible();
+    if (!recordUnshown)
+        showRecord(info);
+    emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
+                info.axis_status[AxisZ]);
+}
+
+void TQD2810View::showRecord(const machine_status &info)
+{
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
     ui->leXRealSpeed->setText(numberText(info.real_speed[AxisX]));
     ui->leYRealSpeed->setText(numberText(info.real_speed[AxisY]));
     ui->leZRealSpeed->setText(numberText(info.real_speed[AxisZ]));
-    feedCurves(info);
 
     showPrograms(programNames(info));
 
@@ -419,15 +439,15 @@ void TQD2810View::refreshMachineData(machine_status info)
     for (int axis = AxisX; axis <= AxisZ; ++axis)
         negativeLimits[axis]->setChecked(bitSet(info.limit_n_status, axis));
 
-    xPaused = axisPaused(info.axis_status[AxisX]) ? 1 : 0;
-    yPaused = axisPaused(info.axis_status[AxisY]) ? 1 : 0;
-    zPaused = axisPaused(info.axis_status[AxisZ]) ? 1 : 0;
-    if (motionEnded(info))
-        line2Paused = line3Paused = arc2Paused = 0;
     showPauseCaptions();
+}
 
-    emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
-                info.axis_status[AxisZ]);
+void TQD2810View::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (recordUnshown && lastReported && !linkLost)
+        showRecord(*lastReported);
+    recordUnshown = false;
 }
 
 void TQD2810View::showPauseCaptions()

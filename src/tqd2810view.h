@@ -139,6 +139,7 @@ protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -243,6 +244,8 @@ private:
 
     void applyPageTitles();
     void feedCurves(const machine_status &info);
+    // The record in the form's fields, lists, boxes and pause captions.
+    void showRecord(const machine_status &info);
     void showPrograms(const QStringList &names);
     // Puts the form into a scroll area, under the link-lost mark.
     void makeScrollable();
@@ -341,6 +344,8 @@ private:
     qint64 lastReportedAt = 0; // ms since the epoch
     // Since the last record (or the attachment): how long the link is silent.
     QElapsedTimer sinceRecord;
+    // The latest record came while the view was out of sight.
+    bool recordUnshown = false;
     // Commands sent and not answered yet, by ticket, with what to do then.
     QHash<quint64, ResultHandler> awaiting;
     // Downloads under way, oldest first, for the busy row.

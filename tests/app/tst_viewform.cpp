@@ -429,6 +429,7 @@ void TestViewForm::setDeviceKeepsFirstController()
 void TestViewForm::languageChangeReappliesTexts()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     Widgets w(&view);
     w.edit("leXTargetSpeed")->setText("77");
@@ -520,6 +521,7 @@ void TestViewForm::refreshMachineData()
     QFETCH(QStringList, captions);
 
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     view.setObjectName("TQD2810-7");
     Widgets w(&view);
@@ -578,6 +580,7 @@ void TestViewForm::refreshMachineData()
 void TestViewForm::refreshLeavesOutputs()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     Widgets w(&view);
     w.box("cbOut1")->setChecked(true);
@@ -594,6 +597,7 @@ void TestViewForm::refreshLeavesOutputs()
 void TestViewForm::programListKeepsSelection()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "alpha");
@@ -633,6 +637,7 @@ void TestViewForm::programListKeepsSelection()
 void TestViewForm::programListWithHolesAndEmptyRecord()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "one");
@@ -671,6 +676,7 @@ void TestViewForm::failedPollEmitsZerosAndMarksFieldsStale()
 {
     TQD2810 controller;
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     view.setObjectName("TQD2810-42");
     machine_status info = record();
