@@ -6,9 +6,10 @@
 // Every open controller has a link (ControllerLink): a worker thread that
 // makes the calls on that controller, one at a time. The pass asks each
 // link for a status poll every 200 ms; commands sent with send() go through
-// the same link, stops ahead of the rest. Records, failed polls and command
-// results are signals emitted on the links' threads, so receivers on the
-// user-interface thread get them queued and never wait on a controller.
+// the same link (a stop ahead of the waiting commands that start no motion).
+// Records, failed polls and command results are signals emitted on the
+// links' threads, so receivers on the user-interface thread get them queued
+// and never wait on a controller.
 #ifndef TQD2810_H
 #define TQD2810_H
 

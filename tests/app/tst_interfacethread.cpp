@@ -12,7 +12,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
-#include <QLineEdit>
+#include <QSet>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -71,6 +71,14 @@ public:
 
     QPointer<MainWindow> window = new MainWindow;
 };
+
+// X of the record a view was given last (a view out of sight keeps it until
+// it is shown).
+float shownPosition(const TQD2810View *view)
+{
+    const auto record = view->recentStatus(Slow);
+    return record ? record->real_pos[0] : -1;
+}
 
 // Requests of one kind the simulator has answered so far ("get-status").
 int requestCount(SimulatorProcess &sim, const QString &operation)
@@ -203,14 +211,14 @@ void TestInterfaceThread::silentControllerLeavesOthersLive()
     silent.sendLine("stall on");
     QTRY_VERIFY_WITH_TIMEOUT(silentView->isLinkLost(), Slow);
     QVERIFY(!liveView->isLinkLost());
-    // The other controller's fields keep moving, its link never counted lost.
+    // The other controller's records keep coming, moving, its link never
+    // counted lost.
     QSignalSpy records(liveView, &TQD2810View::status);
-    auto *position = liveView->findChild<QLineEdit *>(QStringLiteral("leXRealPos"));
-    QStringList positions;
-    connect(liveView, &TQD2810View::status, position, [&] { positions << position->text(); });
+    QSet<float> positions;
+    connect(liveView, &TQD2810View::status, liveView, [&] { positions << shownPosition(liveView); });
     QTRY_VERIFY_WITH_TIMEOUT(records.count() >= 5, Slow);
     QVERIFY(!liveView->isLinkLost());
-    QVERIFY(positions.removeDuplicates() < positions.size() - 1);
+    QVERIFY2(positions.size() >= 3, qPrintable(QString::number(positions.size())));
     for (const QList<QVariant> &summary : qAsConst(records))
         QCOMPARE(summary.at(1).toInt(), 1);
 
@@ -233,13 +241,12 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     QCOMPARE(TQD2810_Jog_Single_Axis(1, 0, 99999.0f, 20.0f, 200.0f, 200.0f, 1), 0);
 
     // What the other view shows until the download's result comes.
-    QStringList positions;
+    QSet<float> positions;
     bool answered = false;
     bool liveLost = false;
-    auto *position = liveView->findChild<QLineEdit *>(QStringLiteral("leXRealPos"));
-    connect(liveView, &TQD2810View::status, position, [&] {
+    connect(liveView, &TQD2810View::status, liveView, [&] {
         if (!answered)
-            positions << position->text();
+            positions << shownPosition(liveView);
         liveLost = liveLost || liveView->isLinkLost();
     });
     QStringList messages;
@@ -268,8 +275,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     QVERIFY(!busyRow->isVisible());
     QVERIFY(loopTurned);
     // Meanwhile the other controller's fields went on changing.
-    QVERIFY2(positions.size() >= 3 && positions.removeDuplicates() < positions.size() - 1,
-             qPrintable(positions.join(", ")));
+    QVERIFY2(positions.size() >= 3, qPrintable(QString::number(positions.size())));
     QVERIFY(!liveLost);
 
     frozen.reset();

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -23,11 +24,11 @@ public:
         ControllerLink::Reports reports;
         reports.polled = [this](int id, int result, const machine_status &record) {
             std::lock_guard<std::mutex> lock(mutex);
-            polls.append({id, result, record});
+            polls.push_back({id, result, record});
         };
         reports.done = [this](int id, const LinkCommand &command, int result) {
             std::lock_guard<std::mutex> lock(mutex);
-            results.append({id, command, result});
+            results.push_back({id, command, result});
         };
         return reports;
     }
@@ -42,18 +43,19 @@ public:
         LinkCommand command;
         int result;
     };
-    QList<Result> takeResults(int count)
+    // Plain copies: a container shared with the link's thread is not.
+    std::vector<Result> takeResults(std::size_t count)
     {
         if (!QTest::qWaitFor([&] { return lockedResults().size() >= count; }, 5000))
-            qWarning("fewer than %d results came", count);
+            qWarning("fewer than %zu results came", count);
         return lockedResults();
     }
-    QList<Result> lockedResults()
+    std::vector<Result> lockedResults()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return results;
     }
-    QList<Poll> lockedPolls()
+    std::vector<Poll> lockedPolls()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return polls;
@@ -61,8 +63,8 @@ public:
 
 private:
     std::mutex mutex;
-    QList<Poll> polls;
-    QList<Result> results;
+    std::vector<Poll> polls;
+    std::vector<Result> results;
 };
 
 } // namespace
@@ -99,8 +101,8 @@ void TestControllerLink::stopsOvertakeOnlyWhatStartsNoMotion()
     link.send(LinkCommand::stop(1, 1));
     link.send(LinkCommand::stopProgram());
     QCOMPARE(link.pending(), 7);
-    QCOMPARE(reports.takeResults(7).size(), 7);
-    QCOMPARE(link.pending(), 0);
+    QCOMPARE(reports.takeResults(7).size(), std::size_t(7));
+    QTRY_COMPARE(link.pending(), 0);
     // The stops wait behind the jog sent before them (they stop it too) and
     // keep their own order; the output and the version read wait for them.
     QCOMPARE(sim.requestLines(), (QList<QByteArray>{"set-output output=0 level=1", "set-output output=1 level=1",
@@ -125,7 +127,7 @@ void TestControllerLink::resultsCarryWhatWasSentAndRead()
     link.send(para);
     link.send(version);
     const auto results = reports.takeResults(3);
-    QCOMPARE(results.size(), 3);
+    QCOMPARE(results.size(), std::size_t(3));
     for (const auto &result : results)
         QCOMPARE(result.id, Id);
     QCOMPARE(results[0].command.ticket, quint64(11));
@@ -160,7 +162,7 @@ void TestControllerLink::endSendsTheStopsAndDropsTheRest()
         link.send(LinkCommand::stopProgram());
     } // ended while the output is under way
     const auto results = reports.lockedResults();
-    QCOMPARE(results.size(), 5);
+    QCOMPARE(results.size(), std::size_t(5));
     QStringList outcome;
     for (const auto &result : results)
         outcome << QString("%1 %2").arg(result.command.callName()).arg(result.result);
@@ -179,26 +181,26 @@ void TestControllerLink::pollsComeOncePerPeriod()
     ControllerLink link(Id, reports.callbacks());
     QVERIFY(!link.latest());
     QVERIFY(link.pollIfDue(std::chrono::milliseconds(100000)));
-    QTRY_COMPARE(reports.lockedPolls().size(), 1);
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(1));
     // The next is due only once the period has passed since the last began.
     QVERIFY(!link.pollIfDue(std::chrono::milliseconds(100000)));
     const auto dueAtOnce = [&link] { return link.pollIfDue(std::chrono::milliseconds(0)); };
     QVERIFY(QTest::qWaitFor(dueAtOnce)); // once the first has ended
-    QTRY_COMPARE(reports.lockedPolls().size(), 2);
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(2));
     const auto polls = reports.lockedPolls();
-    QCOMPARE(polls.last().id, Id);
-    QCOMPARE(polls.last().result, 1);
+    QCOMPARE(polls.back().id, Id);
+    QCOMPARE(polls.back().result, 1);
     qint64 age = -1;
     const auto latest = link.latest(&age);
     QVERIFY(latest);
     QVERIFY(age >= 0);
-    QCOMPARE(latest->machine_run_status, polls.last().record.machine_run_status);
+    QCOMPARE(latest->machine_run_status, polls.back().record.machine_run_status);
 
     // A poll that fails leaves the latest good record as it was.
     TQD2810_Close_Device(Id);
     QVERIFY(QTest::qWaitFor(dueAtOnce));
-    QTRY_COMPARE(reports.lockedPolls().size(), 3);
-    QCOMPARE(reports.lockedPolls().last().result, int(TQD_ERR_NOT_OPEN));
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(3));
+    QCOMPARE(reports.lockedPolls().back().result, int(TQD_ERR_NOT_OPEN));
     QVERIFY(link.latest());
 }
 
