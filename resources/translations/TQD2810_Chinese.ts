@@ -816,6 +816,30 @@
         <source>Delete The Current Row (%1)</source>
         <translation>删除当前行（%1）</translation>
     </message>
+    <message>
+        <source>X</source>
+        <translation>X轴</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y轴</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z轴</translation>
+    </message>
+    <message>
+        <source>Sample number</source>
+        <translation>采样序号</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>

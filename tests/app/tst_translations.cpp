@@ -30,6 +30,8 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtCharts/QChart>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChartView>
 #include <QtTest>
 
@@ -114,8 +116,13 @@ private:
         } else if (auto *table = qobject_cast<QTableView *>(widget)) {
             walkModel(table, table->model());
         }
-        if (auto *chart = qobject_cast<QtCharts::QChartView *>(widget))
+        if (auto *chart = qobject_cast<QtCharts::QChartView *>(widget)) {
             add(chart, "chart title", chart->chart()->title());
+            for (QtCharts::QAbstractAxis *axis : chart->chart()->axes())
+                add(chart, QStringLiteral("axis title %1").arg(axis->alignment()), axis->titleText());
+            for (QtCharts::QAbstractSeries *series : chart->chart()->series())
+                add(chart, QStringLiteral("legend %1").arg(chart->chart()->series().indexOf(series)), series->name());
+        }
     }
 };
 
