@@ -51,7 +51,11 @@ void applyRange(QValueAxis *axis, qreal min, qreal max, int ticks)
 }
 
 // Labels at round values, as many as fit along `length` pixels of the axis;
-// the axis's tick count sets the spacing of all ticks, labelled or not.
+// the axis's tick count sets the spacing of all ticks, labelled or not. The
+// horizontal axis has no unlabelled ticks: each is a grid line and a tick
+// mark drawn with the wide axis pen, laid out again whenever the window
+// moves, and Qt Charts draws a bottom axis's unlabelled tick marks along the
+// top of the plot.
 void applyTickPlan(QValueAxis *axis, qreal length, Qt::Orientation orientation)
 {
     const QFontMetricsF metrics(axis->labelsFont());
@@ -68,8 +72,9 @@ void applyTickPlan(QValueAxis *axis, qreal length, Qt::Orientation orientation)
     const chartticks::TickPlan plan = chartticks::plan(axis->min(), axis->max(), axis->tickCount(), maxLabels);
     if (axis->tickInterval() != plan.interval)
         axis->setTickInterval(plan.interval);
-    if (axis->minorTickCount() != plan.minorCount)
-        axis->setMinorTickCount(plan.minorCount);
+    const int minorCount = orientation == Qt::Horizontal ? 0 : plan.minorCount;
+    if (axis->minorTickCount() != minorCount)
+        axis->setMinorTickCount(minorCount);
     const QString format = QStringLiteral("%.%1f").arg(plan.decimals);
     if (axis->labelFormat() != format)
         axis->setLabelFormat(format);

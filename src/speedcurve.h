@@ -10,8 +10,9 @@
 // the three curves get from one refresh go in together.
 //
 // The axes label round values (see chartticks.h), as many as their labels
-// have room for at the chart's size; the ticks of the chart's make-up fall
-// between the labels unlabelled. A legend names the curves in their colours.
+// have room for at the chart's size; on the vertical axis, the ticks of the
+// chart's make-up fall between the labels unlabelled. A legend names the
+// curves in their colours.
 #ifndef SPEEDCURVE_H
 #define SPEEDCURVE_H
 
@@ -37,9 +38,10 @@ class SpeedCurve : public QObject {
     Q_OBJECT
 public:
     // Samples the horizontal window shows, and the samples kept beyond its
-    // left edge.
+    // left edge: enough for a curve to enter the window smoothly. Every
+    // point kept is laid out and stroked again on each update.
     static constexpr int WindowSamples = 200;
-    static constexpr int HistoryMargin = 20;
+    static constexpr int HistoryMargin = 2;
     // Points a curve keeps at most, whatever the sample numbers.
     static constexpr int MaxPoints = 1000;
     // Shortest time between two updates of a chart on screen: one per
