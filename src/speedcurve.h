@@ -53,7 +53,7 @@ public:
 
     void initChart(const QString &title);
     QtCharts::QChartView *getChartView();
-    // What the axes show, with their unit.
+    // The titles of the horizontal and the vertical axis: what they show.
     void setAxisTitles(const QString &horizontal, const QString &vertical);
     // One point of a time curve: axis 0, 1 or 2 picks the curve; the window
     // moves to end at `sample`.

@@ -4,8 +4,8 @@
 // read at the sizes the charts take, and the view's charts following a
 // moving axis of the simulator, in the main window at 1366 x 768.
 #include "chartticks.h"
-#include "languagecatalogue.h"
 #include "mainwindow.h"
+#include "openedtab.h"
 #include "speedcurve.h"
 #include "viewfixture.h"
 
@@ -13,7 +13,6 @@
 #include <QGraphicsTextItem>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -199,7 +198,7 @@ void TestSpeedCurve::chartAsBuilt()
         QCOMPARE(axis->max(), 200.0);
         QCOMPARE(axis->linePen().color(), QColor(0, 0, 128));
         QCOMPARE(axis->linePen().width(), 3);
-        // Labels at round values, as many as fit; the ticks between unlabelled.
+        // Labels at round values, as many as fit.
         QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
         QCOMPARE(axis->tickAnchor(), 0.0);
     }
@@ -506,15 +505,7 @@ void TestSpeedCurve::viewChartsReadAt1366x768()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    CONNECT_DEVICE request;
-    request.deviceType = DEVICE_TYPE_TQD2810;
-    setIpText(request.ip, QStringLiteral("127.0.0.1"));
-    request.port = simulator.port();
-    window.slotOfCreateNewDeviceConnect(request);
-    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
-    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->childCount(), 1, 10000);
-    emit tree->itemDoubleClicked(tree->topLevelItem(0)->child(0), 0);
-    auto *view = window.findChild<TQD2810View *>(QStringLiteral("TQD2810-0"));
+    TQD2810View *view = connectAndOpenTab(window, simulator.port());
     QVERIFY(view && view->posCurve);
     view->findChild<QTabWidget *>(QStringLiteral("tw"))->setCurrentWidget(
         view->findChild<QWidget *>(QStringLiteral("realtimecurveTab")));
