@@ -219,10 +219,7 @@ void TQD2810View::applyPageTitles()
                            QObject::tr(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabSpeedCurve), QObject::tr("SpeedCurve"));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabPosCurve), QObject::tr("PosCurve"));
-    if (speedCurve)
-        speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
-    if (posCurve)
-        posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    applyCurveTexts();
 }
 
 // ---------------------------------------------------------------- realtime curves
@@ -234,14 +231,28 @@ void TQD2810View::initCurves()
     speedCurve = new SpeedCurve(this);
     speedCurve->initChart(QObject::tr("X Y ZSpeed Curve"));
     auto *speedLayout = new QVBoxLayout;
+    speedLayout->setContentsMargins(0, 0, 0, 0);
     speedLayout->addWidget(speedCurve->getChartView());
     ui->widgetX->setLayout(speedLayout);
 
     posCurve = new SpeedCurve(this);
     posCurve->initChart(QObject::tr("X Y ZPos Curve"));
     auto *posLayout = new QVBoxLayout;
+    posLayout->setContentsMargins(0, 0, 0, 0);
     posLayout->addWidget(posCurve->getChartView());
     ui->widgetPos->setLayout(posLayout);
+    applyCurveTexts();
+}
+
+void TQD2810View::applyCurveTexts()
+{
+    if (!speedCurve || !posCurve)
+        return;
+    const QString sample = QObject::tr("Sample number");
+    speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
+    speedCurve->setAxisTitles(sample, QObject::tr("Speed"));
+    posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    posCurve->setAxisTitles(sample, QObject::tr("Position"));
 }
 
 void TQD2810View::feedCurves(const machine_status &info)

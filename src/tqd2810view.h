@@ -226,6 +226,7 @@ private:
 
     void applyPageTitles();
     void feedCurves(const machine_status &info);
+    void applyCurveTexts();
     void showPrograms(const QStringList &names);
     // Puts the form into a scroll area, under the link-lost mark.
     void makeScrollable();

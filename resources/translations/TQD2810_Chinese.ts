@@ -845,6 +845,22 @@
         <translation>已连接</translation>
     </message>
     <message>
+        <source>X</source>
+        <translation>X轴</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y轴</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z轴</translation>
+    </message>
+    <message>
+        <source>Sample number</source>
+        <translation>采样序号</translation>
+    </message>
+    <message>
         <source>Speed</source>
         <translation>速度</translation>
     </message>
@@ -971,6 +987,10 @@
     <message>
         <source>unknown result code</source>
         <translation>未知的返回码</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
     </message>
 </context>
 <context>

@@ -842,6 +842,21 @@
     </message>
     <message>
         <source>Connected</source>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample number</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -969,6 +984,9 @@
     </message>
     <message>
         <source>unknown result code</source>
+    </message>
+    <message>
+        <source>Position</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
