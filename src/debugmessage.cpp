@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 DebugMessage::DebugMessage(QObject *parent)
     : QObject(parent)
 {
@@ -82,10 +84,15 @@ void DebugMessage::addTextToStatusDock(QString text, QColor color)
 
 void DebugMessage::endOfPass()
 {
-    linesThisPass = -1;
-    QVector<Line> lines;
-    lines.swap(waiting);
-    append(lines);
+    const int batch = std::min<int>(waiting.size(), BatchLines);
+    append(waiting.mid(0, batch));
+    waiting.remove(0, batch);
+    // Lines still waiting keep the next pass counted, so that new ones
+    // queue up behind them.
+    if (waiting.isEmpty())
+        linesThisPass = -1;
+    else
+        QTimer::singleShot(0, this, &DebugMessage::endOfPass);
 }
 
 void DebugMessage::append(const QVector<Line> &lines)

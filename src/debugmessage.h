@@ -3,8 +3,9 @@
 //
 // Lines take the time of their arrival. The first lines of a burst go into
 // the log at once; once BurstLines have arrived within one pass of the event
-// loop, the rest wait for the end of that pass and go in together, so that
-// a flood of messages costs one layout of the log instead of one per line.
+// loop, the rest wait for the end of that pass and go in together, at most
+// BatchLines per pass, so that a flood of messages costs a layout of the log
+// per batch instead of one per line and the window answers in between.
 // Order, time stamps and colours stay as they arrived, and the newest line
 // is scrolled into view. Characters that would break a line (controls, the
 // Unicode line and paragraph separators) are shown escaped.
@@ -36,6 +37,8 @@ public:
 
     // Lines of one pass of the event loop that go into the log at once.
     static constexpr int BurstLines = 20;
+    // Waiting lines that go into the log in one pass of the event loop.
+    static constexpr int BatchLines = 2000;
 
 public slots:
     void addTextToStatusDock(QString text, QColor color);
