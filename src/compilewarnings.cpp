@@ -118,7 +118,9 @@ QStringList CompileWarnings::summary(const ProgramRows &rows)
     for (int i = 0; i < warnings.size() && i < MaxShown; ++i)
         lines << warnings.at(i).message(rows.size());
     if (warnings.size() > MaxShown)
-        lines << QObject::tr("and %L1 more warnings; the first %L2 are shown").arg(warnings.size() - MaxShown).arg(MaxShown);
+        lines << QObject::tr("and %L1 more warnings; the first %L2 are shown")
+                     .arg(warnings.size() - MaxShown)
+                     .arg(MaxShown);
     return lines;
 }
 

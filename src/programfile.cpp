@@ -237,7 +237,8 @@ QStringList ProgramFile::ReadResult::notes(const QString &filePath) const
                      .arg(rows.size())
                      .arg(filePath);
     if (rowsBeyondLimit() > 0)
-        found << QObject::tr("The Controller Holds At Most %1 Rows: The First %1 Rows Read, %2 More Not Read, File Path：%3")
+        found << QObject::tr("The Controller Holds At Most %1 Rows: The First %1 Rows Read, %2 More Not Read, "
+                             "File Path：%3")
                      .arg(MaxRows)
                      .arg(rowsBeyondLimit())
                      .arg(filePath);

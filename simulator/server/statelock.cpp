@@ -32,7 +32,8 @@ void writeOwnerPid(int directory)
     // A stale file, or a link planted under its name, goes first: the id is
     // written into a new file of our own, never through a link.
     ::unlinkat(directory, StateLock::kFileName, 0);
-    const int fd = ::openat(directory, StateLock::kFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd =
+        ::openat(directory, StateLock::kFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return; // the lock holds all the same; only the owner's id cannot be shown
     const std::string pid = std::to_string(::getpid()) + "\n";

@@ -130,7 +130,8 @@ private slots:
         // Ex Input Jump: four int parameters, none of them a number here.
         const ProgramRows four(25, row(0x0306, {"a", "b", "c", "d"}));
         QTest::newRow("100 warnings: all told")
-            << four << 100 << "Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller gets 0";
+            << four << 100
+            << "Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller gets 0";
         QTest::newRow("101 warnings") << four + ProgramRows{row(0x0303, {"x"})} << 101
                                       << "and 1 more warnings; the first 100 are shown";
         QTest::newRow("40,000 warnings") << ProgramRows(10000, row(0x0306, {"a", "b", "c", "d"})) << 101
