@@ -25,6 +25,8 @@
 // - "input poll, moving": waits for an input that never comes in a loop of
 //   Local Input Jump and Jump while X runs a long move;
 // - "re-plan, moving": restarts the move of a running axis on every row;
+// - "pause-resume, moving": pauses and resumes a running axis on every row;
+// - "tiny moves": moves of 0.0001 out and back, each waited for;
 // - "nested cycles": Cycle loops inside Cycle loops, for ever.
 #include "dryrun.h"
 
@@ -153,6 +155,21 @@ QVector<Program> programs()
         endless("re-plan, moving", "Start Single Rel X +1 (speed 0.2) on every row: Start, Jump 0",
                 [](ProgramWriter &p) {
                     p.row(test::StartSingleRel, {0, 1, 0.2, 100}).row(test::Jump, {0});
+                }),
+        endless("pause-resume, moving", "X to 900 at 1/s, then Pause Run X, Resume Run X, Jump to the Pause",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleAbs, {0, 900, 1, 100})
+                        .row(test::PauseRun, {1})
+                        .row(test::ResumeRun, {1})
+                        .row(test::Jump, {1});
+                }),
+        endless("tiny moves", "X out and back by 0.0001, each waited for, for ever",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleRel, {0, 0.0001, 0, 0})
+                        .row(test::WaitAxisDone, {1})
+                        .row(test::StartSingleRel, {0, -0.0001, 0, 0})
+                        .row(test::WaitAxisDone, {1})
+                        .row(test::Jump, {0});
                 }),
         endless("nested cycles", "Cycle 0 x3 inside Cycle 0 x5 inside Jump 0, outputs switched in the inner loop",
                 [](ProgramWriter &p) {

@@ -16,6 +16,12 @@ namespace {
 const char LineEnd[] = "\r\n";
 const char ByteOrderMark[] = "\xEF\xBB\xBF";
 
+QTextCodec *utf8Codec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForMib(106); // UTF-8
+    return codec;
+}
+
 // A stretch of the file's bytes.
 struct Span {
     const char *data = nullptr;
@@ -30,6 +36,22 @@ struct Span {
     Span mid(int from) const { return {data + from, size - from}; }
     QByteArray bytes() const { return QByteArray::fromRawData(data, size); }
     QString text() const { return QString::fromUtf8(data, size); }
+    // The text, cut to MaxFieldChars characters; `cut` tells whether it was,
+    // `invalid` whether bytes of it that are not UTF-8 were replaced.
+    QString fieldText(bool &cut, bool &invalid) const
+    {
+        constexpr int most = ProgramFile::MaxFieldChars;
+        // UTF-8 takes at most four bytes a character: enough bytes for one
+        // more whole character than are kept, so no cut character shows.
+        const int taken = std::min(size, 4 * (most + 1));
+        QTextCodec::ConverterState state;
+        QString text = utf8Codec()->toUnicode(data, taken, &state);
+        cut = text.size() > most || taken < size;
+        invalid = state.invalidChars > 0 || (!cut && state.remainingChars > 0);
+        if (text.size() > most)
+            text.truncate(text.at(most - 1).isHighSurrogate() ? most - 1 : most);
+        return text;
+    }
 };
 
 // The fields of a line, split at every ";", empty ones kept.
@@ -69,9 +91,10 @@ public:
     {
         if (atEnd())
             return 0;
-        const Span rest = text_.mid(position_);
-        const int newlines = int(std::count(rest.data, rest.data + rest.size, '\n'));
-        return newlines + (rest.data[rest.size - 1] == '\n' ? 0 : 1);
+        int newlines = 0;
+        for (int at = text_.indexOf('\n', position_); at >= 0; at = text_.indexOf('\n', at + 1))
+            ++newlines;
+        return newlines + (text_.data[text_.size - 1] == '\n' ? 0 : 1);
     }
     int position() const { return position_; }
 
@@ -86,14 +109,13 @@ int count(Span span, char c)
 }
 
 // Whether the bytes are UTF-8 throughout, checked in pieces so that a large
-// file is never held twice.
+// line is never held twice.
 bool isUtf8(Span span)
 {
     constexpr int Piece = 1 << 20;
-    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QTextCodec::ConverterState state;
     for (int from = 0; from < span.size; from += Piece)
-        utf8->toUnicode(span.data + from, std::min(Piece, span.size - from), &state);
+        utf8Codec()->toUnicode(span.data + from, std::min(Piece, span.size - from), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
@@ -107,17 +129,6 @@ bool isWrittenCode(Span field)
         if (field.data[i] < '0' || field.data[i] > '9')
             return false;
     return field.bytes().toInt() <= 0xFFFF;
-}
-
-// The file's text with CR LF line ends made LF and a line end after the
-// last line: two texts that differ only in those read as the same program.
-QByteArray normalised(Span text)
-{
-    QByteArray bytes = text.bytes();
-    bytes.replace(LineEnd, "\n");
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-        bytes += '\n';
-    return bytes;
 }
 
 } // namespace
@@ -142,17 +153,23 @@ QByteArray ProgramFile::header(int rowCount)
     return QStringLiteral("row;%1;device;TQD2810").arg(rowCount).toUtf8();
 }
 
+QByteArray ProgramFile::line(const ProgramRow &row)
+{
+    QByteArray bytes = QByteArray::number(row.code);
+    bytes += ';';
+    for (const QString &text : row.texts) {
+        bytes += text.toUtf8();
+        bytes += ';';
+    }
+    return bytes;
+}
+
 QByteArray ProgramFile::write(const ProgramRows &rows)
 {
     QByteArray bytes = header(rows.size());
     bytes += LineEnd;
     for (const ProgramRow &row : rows) {
-        bytes += QByteArray::number(row.code);
-        bytes += ';';
-        for (const QString &text : row.texts) {
-            bytes += text.toUtf8();
-            bytes += ';';
-        }
+        bytes += line(row);
         bytes += LineEnd;
     }
     return bytes;
@@ -171,6 +188,7 @@ ProgramFile::ReadResult ProgramFile::read(const QByteArray &bytes)
     LineReader lines(text);
     const Span headerLine = lines.next();
     result.loneCarriageReturns = count(headerLine, '\r');
+    result.invalidUtf8 = !isUtf8(headerLine);
     const QVector<Span> headerFields = fieldsOf(headerLine);
     if (headerFields.size() > 1) {
         const qint64 announced = headerFields.at(1).bytes().toLongLong(&result.countReadable, 10);
@@ -194,21 +212,20 @@ ProgramFile::ReadResult ProgramFile::read(const QByteArray &bytes)
         bool isNumber = false;
         const int code = fields.at(0).text().toInt(&isNumber, 10);
         row.code = isNumber ? uint16_t(uint32_t(code) & 0xFFFFu) : 0;
-        for (int k = 0; k < int(row.texts.size()); ++k)
-            if (k + 1 < fields.size())
-                row.texts[std::size_t(k)] = fields.at(k + 1).text();
+        for (int k = 0; k < int(row.texts.size()) && k + 1 < fields.size(); ++k) {
+            bool cut = false, invalid = false;
+            row.texts[std::size_t(k)] = fields.at(k + 1).fieldText(cut, invalid);
+            result.longFields += cut ? 1 : 0;
+            result.invalidUtf8 = result.invalidUtf8 || invalid;
+        }
     }
-    const Span read = text.mid(0, std::min(lines.position(), text.size));
-    result.invalidUtf8 = !isUtf8(read);
 
-    // Whatever else the reader passed over (header words, a count written
-    // "+3", a line end of its own kind): saving would not give it back.
-    if (bytes.size() > MaxFileBytes) {
-        result.otherwiseChanged = true; // the bytes beyond were not looked at
-    } else if (result.complete()) {
-        const QByteArray written = write(result.rows);
-        result.otherwiseChanged = normalised(text) != normalised({written.constData(), written.size()});
-    }
+    // A row line the findings above leave alone is what the writer writes
+    // (or lacks only the final ";"); the header is compared whole, for
+    // words of another tool or a count written "+3". Told only when nothing
+    // else explains it. Bytes beyond MaxFileBytes were not looked at.
+    const bool asWritten = headerLine.bytes() == header(result.rows.size()) && bytes.size() <= MaxFileBytes;
+    result.otherwiseChanged = !asWritten && result.complete();
     return result;
 }
 
@@ -220,7 +237,7 @@ qint64 ProgramFile::ReadResult::rowsBeyondLimit() const
 bool ProgramFile::ReadResult::complete() const
 {
     return !countMismatch() && rowsBeyondLimit() == 0 && shortLines == 0 && longLines == 0 && oddCodes == 0
-        && loneCarriageReturns == 0 && !invalidUtf8 && !otherwiseChanged;
+        && longFields == 0 && loneCarriageReturns == 0 && !invalidUtf8 && !otherwiseChanged;
 }
 
 QStringList ProgramFile::ReadResult::notes(const QString &filePath) const
@@ -253,6 +270,11 @@ QStringList ProgramFile::ReadResult::notes(const QString &filePath) const
                              "Another Code Or None, File Path：%2")
                      .arg(oddCodes)
                      .arg(filePath);
+    if (longFields > 0)
+        found << QObject::tr("%1 Fields Longer Than %2 Characters, Cut, File Path：%3")
+                     .arg(longFields)
+                     .arg(MaxFieldChars)
+                     .arg(filePath);
     if (loneCarriageReturns > 0)
         found << QObject::tr("%1 Carriage Returns Without A Line Feed (Line Ends Other Than CR LF Or LF), Read As "
                              "Text, File Path：%2")
@@ -279,23 +301,55 @@ bool ProgramFile::load(const QString &filePath, ReadResult *result, QString *err
             *error = file.errorString();
         return false;
     }
-    // At most one byte more than a program file may hold: enough to tell
-    // that a file (or a device without end) is too large, without reading it.
-    const qint64 announcedSize = file.size();
-    const QByteArray bytes = announcedSize > MaxFileBytes ? QByteArray() : file.read(MaxFileBytes + 1);
+    // Read in pieces: what the reader takes (the header and up to MaxRows
+    // row lines) is kept, the lines after it are only counted, and a file
+    // that turns out larger than a program file may be is refused, however
+    // large it is.
+    constexpr qint64 Piece = 1 << 20;
+    QByteArray kept, piece(int(Piece), '\0');
+    int linesKept = 0; // line ends kept: the header's and the row lines'
+    int linesAfter = 0;
+    bool lastEndsLine = true;
+    qint64 total = file.size() > MaxFileBytes ? file.size() : 0;
+    if (total == 0)
+        kept.reserve(int(file.size()));
+    while (total <= MaxFileBytes) {
+        const qint64 n = file.read(piece.data(), Piece);
+        if (n <= 0)
+            break;
+        total += n;
+        int from = 0;
+        while (linesKept <= MaxRows && from < n) {
+            const char *end =
+                static_cast<const char *>(std::memchr(piece.constData() + from, '\n', std::size_t(n - from)));
+            const int to = end ? int(end - piece.constData()) + 1 : int(n);
+            kept.append(piece.constData() + from, to - from);
+            from = to;
+            linesKept += end ? 1 : 0;
+        }
+        for (const char *at = piece.constData() + from;
+             (at = static_cast<const char *>(std::memchr(at, '\n', std::size_t(piece.constData() + n - at))));
+             ++at)
+            ++linesAfter;
+        if (from < n)
+            lastEndsLine = piece.at(int(n - 1)) == '\n';
+    }
     if (file.error() != QFileDevice::NoError) {
         if (error)
             *error = file.errorString();
         return false;
     }
-    if (announcedSize > MaxFileBytes || bytes.size() > MaxFileBytes) {
+    if (total > MaxFileBytes) {
         if (error)
             *error = QObject::tr("The File Is Larger Than %1 MiB (%2 Bytes): Not A Program File Of At Most %3 Rows")
                          .arg(MaxFileBytes / (1024 * 1024))
-                         .arg(std::max<qint64>(announcedSize, bytes.size()))
+                         .arg(std::max(total, file.size()))
                          .arg(MaxRows);
         return false;
     }
-    *result = read(bytes);
+    *result = read(kept);
+    // A last line after the kept ones without a line end of its own is a
+    // line all the same.
+    result->rowLines += linesAfter + (lastEndsLine ? 0 : 1);
     return true;
 }

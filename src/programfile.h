@@ -19,6 +19,10 @@ public:
     // Far more than 10,000 rows of any reasonable length take: a larger
     // file is refused unread.
     static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
+    // A cell takes at most this many characters from the file, far more
+    // than any parameter or remark needs (a cell of millions of characters
+    // would take the table seconds and gigabytes to paint).
+    static constexpr int MaxFieldChars = 4096;
 
     struct ReadResult {
         ProgramRows rows;
@@ -36,6 +40,8 @@ public:
         // Row lines read whose code field is not a decimal number from 0 to
         // 65535 as the writer writes it ("0x209", "abc", "66305", "-1").
         int oddCodes = 0;
+        // Fields read that were longer than MaxFieldChars and were cut.
+        int longFields = 0;
         // Carriage returns read that do not end a line with the LF after
         // them (a file with CR line ends reads as one line).
         int loneCarriageReturns = 0;
@@ -66,6 +72,9 @@ public:
     static bool samePath(const QString &a, const QString &b);
 
     static QByteArray header(int rowCount);
+    // One row's line without its line end: the code and the five texts,
+    // each followed by ";".
+    static QByteArray line(const ProgramRow &row);
     static QByteArray write(const ProgramRows &rows);
     // Rows are taken as the header announces, never more than the file's
     // lines nor more than MaxRows; fields are taken by position, missing

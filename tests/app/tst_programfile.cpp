@@ -133,6 +133,11 @@ void TestProgramFile::readsMalformedFiles_data()
     QTest::newRow("header only, no line end") << QByteArray("row;0;device;TQD2810") << ProgramRows{} << QStringList{};
     QTest::newRow("byte-order mark from another editor")
         << "\xef\xbb\xbfrow;2;device;TQD2810\r\n" + two << twoRows << QStringList{};
+    QTest::newRow("zero-width no-break space opening a remark")
+        << QByteArray("row;1;device;TQD2810\r\n0;;;;;\xef\xbb\xbfx;\r\n")
+        << ProgramRows{row(0, {"", "", "", "", QString::fromUtf8("\xef\xbb\xbfx")})} << QStringList{};
+    QTest::newRow("no final semicolons") << QByteArray("row;2;device;TQD2810\r\n513;1;2;3;4;a\r\n771;0;;;;\r\n")
+                                         << twoRows << QStringList{};
 
     // Files read only in part.
     QTest::newRow("count -1") << "row;-1;device;TQD2810\r\n" + two << ProgramRows{} << QStringList{"count"};
