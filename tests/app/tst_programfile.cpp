@@ -35,6 +35,8 @@ private slots:
     void readsMalformedFiles_data();
     void readsMalformedFiles();
     void readsAtMostTheControllersRows();
+    void loadAgreesWithRead_data();
+    void loadAgreesWithRead();
     void notesNameTheFindings();
     void saveReplacesWholeFile();
     void failedWriteKeepsPreviousFile();
@@ -107,6 +109,8 @@ QStringList findingsOf(const ProgramFile::ReadResult &read)
         found << QString("long %1").arg(read.longLines);
     if (read.oddCodes > 0)
         found << QString("code %1").arg(read.oddCodes);
+    if (read.longFields > 0)
+        found << QString("cut %1").arg(read.longFields);
     if (read.loneCarriageReturns > 0)
         found << QString("cr %1").arg(read.loneCarriageReturns);
     if (read.invalidUtf8)
@@ -176,6 +180,12 @@ void TestProgramFile::readsMalformedFiles_data()
     QTest::newRow("header words of another tool") << "ROW;2;Device;X\r\n" + two << twoRows << QStringList{"other"};
     QTest::newRow("count with a sign") << "row;+2;device;TQD2810\r\n" + two << twoRows << QStringList{"other"};
     QTest::newRow("empty file") << QByteArray() << ProgramRows{} << QStringList{"count"};
+    QTest::newRow("remark longer than a cell takes")
+        << "row;1;device;TQD2810\r\n0;1;;;;" + QByteArray(5000, 'r') + ";\r\n"
+        << ProgramRows{row(0, {"1", "", "", "", QString(ProgramFile::MaxFieldChars, 'r')})} << QStringList{"cut 1"};
+    QTest::newRow("longest remark a cell takes")
+        << "row;1;device;TQD2810\r\n0;1;;;;" + QString(ProgramFile::MaxFieldChars, QChar(0x7A0B)).toUtf8() + ";\r\n"
+        << ProgramRows{row(0, {"1", "", "", "", QString(ProgramFile::MaxFieldChars, QChar(0x7A0B))})} << QStringList{};
     QTest::newRow("invalid UTF-8") << QByteArray("row;1;device;TQD2810\r\n0;;;;;a\xff\xfe" "b;\r\n")
                                    << ProgramRows{row(0, {"", "", "", "", QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbd" "b")})}
                                    << QStringList{"utf8"};
@@ -220,6 +230,43 @@ void TestProgramFile::readsAtMostTheControllersRows()
     QCOMPARE(lines.rows.size(), ProgramFile::MaxRows);
     QCOMPARE(lines.rowLines, 10000000);
     QVERIFY(lines.rowsBeyondLimit() > 0);
+}
+
+// Loading reads a file in pieces, keeps the lines it reads and only counts
+// the rest: what it finds is what reading the whole file finds.
+void TestProgramFile::loadAgreesWithRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const auto rows = [](int count, const QByteArray &line) {
+        QByteArray bytes = ProgramFile::header(count) + "\r\n";
+        for (int i = 0; i < count; ++i)
+            bytes += line;
+        return bytes;
+    };
+    QTest::newRow("10,000 rows") << rows(10000, "771;0;;;;;\r\n");
+    QTest::newRow("10,003 rows") << rows(10003, "771;0;;;;;\r\n");
+    QTest::newRow("10,003 rows, no line end after the last") << rows(10003, "771;0;;;;;\r\n").chopped(2);
+    QTest::newRow("10,000 rows and empty lines") << rows(10000, "771;0;;;;;\n") + "\n\n\n";
+    QTest::newRow("long rows across the pieces") << rows(10002, "0;;;;;" + QByteArray(333, 'x') + ";\r\n");
+    QTest::newRow("one line of 3 MB") << "row;1;device;TQD2810\r" + QByteArray(3 << 20, 'y');
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestProgramFile::loadAgreesWithRead()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("p.tqd"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ProgramFile::ReadResult loaded;
+    QVERIFY(ProgramFile::load(file.fileName(), &loaded));
+    const ProgramFile::ReadResult read = ProgramFile::read(bytes);
+    QCOMPARE(loaded.rows, read.rows);
+    QCOMPARE(loaded.rowLines, read.rowLines);
+    QCOMPARE(loaded.announcedCount, read.announcedCount);
+    QCOMPARE(findingsOf(loaded), findingsOf(read));
 }
 
 void TestProgramFile::notesNameTheFindings()
