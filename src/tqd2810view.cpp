@@ -882,7 +882,7 @@ bool TQD2810View::maySaveAs(MyTableWidget *program, const QString &filePath)
     const bool agreed = ownFile ? !program->partlyRead() || askOverwritePartlyRead(this, filePath)
                                 : !QFileInfo::exists(filePath) || askReplaceFile(this, filePath);
     if (!agreed)
-        emit debugMessage(QObject::tr("Save Canceled, File Path：%1").arg(filePath), programResultColour);
+        emit debugMessage(QObject::tr("Save Cancelled, File Path：%1").arg(filePath), programResultColour);
     return agreed;
 }
 

@@ -842,8 +842,8 @@ void TestProgramTable::partlyReadFileIsKept()
         p.saveDirectory = dir.path();
         p.click("pbSaveFile");
         QCOMPARE(p.questions, (QStringList{"overwrite " + path, "Choose Save Dir ./", "overwrite " + path}));
-        QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Canceled, File Path：") + path,
-                                                QString::fromUtf8("Save Canceled, File Path：") + path}));
+        QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Cancelled, File Path：") + path,
+                                                QString::fromUtf8("Save Cancelled, File Path：") + path}));
         QCOMPARE(p.messages.first().color, Black);
         QCOMPARE(contents(path), bytes);
         QVERIFY(!QFile::exists(dir.filePath("p.elo")));
@@ -878,7 +878,7 @@ void TestProgramTable::saveAsksBeforeReplacingAFile()
 
     p.click("pbSaveFile");
     QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "replace " + path}));
-    QCOMPARE(p.messageTexts(), QStringList{QString::fromUtf8("Save Canceled, File Path：") + path});
+    QCOMPARE(p.messageTexts(), QStringList{QString::fromUtf8("Save Cancelled, File Path：") + path});
     QCOMPARE(contents(path), foreign);
     QCOMPARE(t->directory(), QString());
     QCOMPARE(t->written(), 0);
