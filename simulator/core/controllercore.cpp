@@ -426,9 +426,10 @@ int ControllerCore::checkAxisStopped(int axis) const
 
 int ControllerCore::setOutput(int output, int level)
 {
-    d->forgetRound();
     if (output < 0 || output >= kLocalIoCount || (level != 0 && level != 1))
         return TQD_ERR_BAD_ARGUMENT;
+    if (d->io.outputs[output] != (level == 1))
+        d->forgetRound();
     d->io.outputs[output] = level == 1;
     return TQD_OK;
 }
@@ -440,9 +441,10 @@ bool ControllerCore::output(int output) const
 
 void ControllerCore::setInput(int input, bool active)
 {
-    d->forgetRound();
-    if (input >= 0 && input < kLocalIoCount)
-        d->io.inputs[input] = active;
+    if (input < 0 || input >= kLocalIoCount || d->io.inputs[input] == active)
+        return;
+    d->forgetRound(); // the rounds found so far ran with the input as it was
+    d->io.inputs[input] = active;
 }
 
 int ControllerCore::storeProgram(const std::string &name, const std::vector<uint8_t> &data)
