@@ -120,7 +120,8 @@ QVector<Case> cases()
         {"wide rows", "3,000 rows, five cells of 4,096 characters each: the widest cells, 61 MB",
          [](const QString &path) {
              const QByteArray cell(ProgramFile::MaxFieldChars, 'w');
-             return writeRows(path, 3000, 3000, "771;" + cell + ";" + cell + ";" + cell + ";" + cell + ";" + cell + ";\r\n");
+             const QByteArray cells = cell + ";" + cell + ";" + cell + ";" + cell + ";" + cell + ";";
+             return writeRows(path, 3000, 3000, "771;" + cells + "\r\n");
          },
          false, true},
         {"one line of 200 MB", "refused by its size", [](const QString &path) { return writeSparse(path, 200000000); },

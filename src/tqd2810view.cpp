@@ -716,13 +716,13 @@ std::function<bool(QWidget *, const QString &)> TQD2810View::askOverwritePartlyR
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             == QMessageBox::Yes;
     };
-std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile = [](QWidget *parent,
-                                                                                 const QString &filePath) {
-    return QMessageBox::question(parent, QObject::tr("Save Program"),
-                                 QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-};
+std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile =
+    [](QWidget *parent, const QString &filePath) {
+        return QMessageBox::question(parent, QObject::tr("Save Program"),
+                                     QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
 
 namespace {
 // Program messages: results in black, failures and findings in red.
@@ -743,9 +743,10 @@ QString programPlace(const MyTableWidget *program)
             break;
     }
     const int tab = tabs ? tabs->indexOf(page) + 1 : 0;
+    const QString name = program->programName();
     if (view && !view->objectName().isEmpty())
-        return QObject::tr("Program %1 (Tab %2 Of %3)").arg(program->programName()).arg(tab).arg(view->objectName());
-    return QObject::tr("Program %1 (Tab %2)").arg(program->programName()).arg(tab);
+        return QObject::tr("Program %1 (Tab %2 Of %3)").arg(name).arg(tab).arg(view->objectName());
+    return QObject::tr("Program %1 (Tab %2)").arg(name).arg(tab);
 }
 
 // NewLine and DelLine have keys, named in their tool tips.

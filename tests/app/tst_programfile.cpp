@@ -285,7 +285,8 @@ void TestProgramFile::notesNameTheFindings()
                           QString::fromUtf8("1 Carriage Returns Without A Line Feed (Line Ends Other Than CR LF Or "
                                             "LF), Read As Text, File Path：p")}));
     QCOMPARE(ProgramFile::read("row;2;Device;TQD2810\r\n").notes("p"),
-             (QStringList{QString::fromUtf8("Header Announces 2 Rows, File Holds 0 Row Lines, 0 Rows Read, File Path：p")}));
+             (QStringList{QString::fromUtf8("Header Announces 2 Rows, File Holds 0 Row Lines, 0 Rows Read, "
+                                            "File Path：p")}));
     QCOMPARE(ProgramFile::read("row;0;Device;TQD2810\r\n").notes("p"),
              (QStringList{QString::fromUtf8("File Holds Text The Program Does Not Keep, Saving Would Change It, File "
                                             "Path：p")}));

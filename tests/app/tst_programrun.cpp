@@ -258,7 +258,8 @@ private slots:
         v.button("pbTranslateFile")->click();
         QCOMPARE(v.messages.size(), 102);
         QCOMPARE(v.messages.at(99).text,
-                 QString("Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller gets 0"));
+                 QString("Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller "
+                         "gets 0"));
         QCOMPARE(v.messages.at(100).text, QString("and 39,900 more warnings; the first 100 are shown"));
         QCOMPARE(v.messages.at(100).color, QColor(255, 140, 0));
         QCOMPARE(v.texts().last(), QString("Compile Success, Please Download"));
@@ -358,7 +359,7 @@ private slots:
         RunView v;
         QVERIFY(v.start());
         const QByteArray script = ProgramCompiler::compile(shortMove);
-        for (const QByteArray name : {QByteArray("a\xff.elo"), QByteArray("a\xfe.elo")}) {
+        for (const QByteArray &name : {QByteArray("a\xff.elo"), QByteArray("a\xfe.elo")}) {
             // Such names cannot pass through a QString: the file is made and
             // removed by its bytes.
             const QByteArray path = QFile::encodeName(dir.path()) + "/" + name;

@@ -12,7 +12,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << "Save Success, File Path：/d/p.tqd" << "Save Success, File Path：/d/p.tqd";
-        QTest::newRow("Chinese and emoji") << QString::fromUtf8("程序 \xf0\x9f\x98\x80") << QString::fromUtf8("程序 \xf0\x9f\x98\x80");
+        QTest::newRow("Chinese and emoji")
+            << QString::fromUtf8("程序 \xf0\x9f\x98\x80") << QString::fromUtf8("程序 \xf0\x9f\x98\x80");
         QTest::newRow("line feed and return") << "a\nb\rc" << "a\\x0Ab\\x0Dc";
         QTest::newRow("tab, escape, delete") << QString("a\tb\x1b[2Jc\x7f") << "a\\x09b\\x1B[2Jc\\x7F";
         QTest::newRow("next line (C1)") << QString::fromUtf8("a\xc2\x85z") << "a\\x85z";

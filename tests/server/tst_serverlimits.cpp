@@ -309,7 +309,8 @@ private slots:
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("printed");
         QTest::newRow("plain") << QByteArray("program \"a.elo\" ended") << QByteArray("program \"a.elo\" ended");
-        QTest::newRow("UTF-8 kept") << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo") << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo");
+        QTest::newRow("UTF-8 kept")
+            << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo") << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo");
         QTest::newRow("C0 and DEL") << QByteArray("a\nb\rc\x1b[1md\x7f") << QByteArray("a?b?c?[1md?");
         QTest::newRow("next line") << QByteArray("a\xc2\x85z") << QByteArray("a?z");
         QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8z") << QByteArray("a?z");

@@ -340,7 +340,8 @@ private slots:
 
         QVERIFY(QFile::link(victim, f.stateDir + "/" + programTemp));
         f.restart();
-        QVERIFY(!QFileInfo(f.stateDir + "/" + programTemp).exists() && !QFileInfo(f.stateDir + "/" + programTemp).isSymLink());
+        const QFileInfo left(f.stateDir + "/" + programTemp);
+        QVERIFY(!left.exists() && !left.isSymLink());
         QCOMPARE(contents(f.root.path()).value("victim"), QByteArray("precious"));
         QCOMPARE(names(f.core->programNames()), QStringList{"p"});
         QCOMPARE(f.store->program("p"), rows(3));
