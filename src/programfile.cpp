@@ -209,8 +209,9 @@ ProgramFile::ReadResult ProgramFile::read(const QByteArray &bytes)
             ++result.longLines;
         if (!isWrittenCode(fields.at(0)))
             ++result.oddCodes;
+        // A field longer than any int is no number (and is not decoded).
         bool isNumber = false;
-        const int code = fields.at(0).text().toInt(&isNumber, 10);
+        const int code = fields.at(0).size <= 32 ? fields.at(0).text().toInt(&isNumber, 10) : 0;
         row.code = isNumber ? uint16_t(uint32_t(code) & 0xFFFFu) : 0;
         for (int k = 0; k < int(row.texts.size()) && k + 1 < fields.size(); ++k) {
             bool cut = false, invalid = false;
