@@ -16,7 +16,8 @@ set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 
 set(CORE_CLASSES
     commandcatalogue compilewarnings dryrun dryrunjob languagecatalogue paravalues programclipboard
-    programcompiler programfile programrow resultcode statuswords tqd2810 tqd2810library trace viewvalues)
+    programcompiler programfile programrow resultcode statuswords tqd2810 tqd2810library trace viewvalues
+    filereplacer visibletext chartticks)
 set(CORE_SOURCES)
 foreach(class ${CORE_CLASSES})
     foreach(suffix h cpp)

@@ -87,14 +87,14 @@ QString numberText(float value)
     return QString("%1").arg(double(value));
 }
 
-QStringList programNames(const machine_status &info)
+QList<QByteArray> programNames(const machine_status &info)
 {
-    QStringList names;
+    QList<QByteArray> names;
     for (const char *entry : info.file_name) {
         // An entry without its terminating zero is cut at the entry's end.
         const int length = int(qstrnlen(entry, sizeof(info.file_name[0])));
         if (length > 0)
-            names.append(QString::fromUtf8(entry, length));
+            names.append(QByteArray(entry, length));
     }
     return names;
 }
