@@ -16,7 +16,8 @@ set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 
 set(CORE_CLASSES
     commandcatalogue compilewarnings dryrun dryrunjob languagecatalogue paravalues programclipboard
-    programcompiler programfile programrow resultcode statuswords tqd2810 tqd2810library trace viewvalues)
+    programcompiler programfile programrow resultcode statuswords toolpathprojection tqd2810 tqd2810library trace
+    viewvalues)
 set(CORE_SOURCES)
 foreach(class ${CORE_CLASSES})
     foreach(suffix h cpp)
@@ -60,5 +61,12 @@ if(APP_SOURCES)
     if(EXISTS ${PROJECT_SOURCE_DIR}/src/main.cpp)
         add_executable(tqd2810-workbench ${PROJECT_SOURCE_DIR}/src/main.cpp)
         target_link_libraries(tqd2810-workbench PRIVATE workbench_app)
+        # The program, its entry in the desktop's menus and its icon.
+        install(TARGETS tqd2810-workbench RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        install(FILES ${PROJECT_SOURCE_DIR}/resources/tqd2810-workbench.desktop
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        install(FILES ${PROJECT_SOURCE_DIR}/resources/velmor_icon.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps
+                RENAME tqd2810-workbench.png)
     endif()
 endif()

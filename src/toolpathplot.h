@@ -4,7 +4,7 @@
 #ifndef TOOLPATHPLOT_H
 #define TOOLPATHPLOT_H
 
-#include "dryrun.h"
+#include "toolpathprojection.h"
 
 #include <QPointF>
 #include <QVector>
@@ -17,7 +17,7 @@ public:
     ToolPathPlot(int horizontal, int vertical, QWidget *parent = nullptr);
 
     void setPath(const QVector<DryRunPoint> &path);
-    const QVector<QPointF> &points() const { return projected; }
+    const QVector<QPointF> &points() const { return projection.points(); }
     QSize sizeHint() const override { return QSize(300, 300); }
     QSize minimumSizeHint() const override { return QSize(160, 160); }
 
@@ -25,9 +25,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    int horizontalAxis;
-    int verticalAxis;
-    QVector<QPointF> projected;
+    ToolPathProjection projection;
 };
 
 #endif

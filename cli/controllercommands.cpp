@@ -1,0 +1,267 @@
+#include "controllercommands.h"
+
+#include "console.h"
+#include "controllerlink.h"
+#include "invocation.h"
+#include "jsonshapes.h"
+#include "programinput.h"
+#include "textshapes.h"
+#include "viewvalues.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+QCommandLineOption jsonOption()
+{
+    return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print JSON (docs/cli.md)."));
+}
+
+// Names go to the controller as UTF-8, the encoding its status reports them in.
+QByteArray nameBytes(const QString &name)
+{
+    return name.toUtf8();
+}
+
+std::atomic_bool interrupted{false};
+
+void interrupt(int)
+{
+    interrupted = true;
+}
+
+// One status read, printed; false when it failed (reported).
+bool pollStatus(Invocation &invocation, const ControllerLink &link, const std::optional<version_info> &version)
+{
+    machine_status status{};
+    const int result = link.readStatus(status);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString controller = link.address().text();
+    if (result != TQD_OK) {
+        if (invocation.json())
+            invocation.console.printJson(jsonshapes::statusFailure(controller, now, "TQD2810_Get_Machine_Status", result));
+        link.outcome(invocation.console, "TQD2810_Get_Machine_Status", result);
+        return false;
+    }
+    if (invocation.json())
+        invocation.console.printJson(jsonshapes::status(controller, now, status, version));
+    else
+        invocation.console.printText(textshapes::status(controller, status, version).join(QLatin1Char('\n')));
+    return true;
+}
+
+// Sleeps `interval`, or less when interrupted; false when interrupted.
+bool pause(std::chrono::milliseconds interval)
+{
+    const auto wake = std::chrono::steady_clock::now() + interval;
+    while (!interrupted && std::chrono::steady_clock::now() < wake)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !interrupted;
+}
+
+// A program to store under `name`, in a directory of the tool's own: the
+// library stores a program under its file's name.
+class StagedProgram {
+public:
+    bool write(const QString &name, const QByteArray &bytes, QString *error)
+    {
+        QFile file(directory.filePath(name));
+        if (directory.isValid() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+            path = file.fileName();
+            return true;
+        }
+        *error = directory.isValid() ? file.errorString() : directory.errorString();
+        return false;
+    }
+    QByteArray localPath() const { return QFile::encodeName(path); }
+
+private:
+    QTemporaryDir directory;
+    QString path;
+};
+
+bool isProgramName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+} // namespace
+
+QList<QCommandLineOption> ControllerCommands::statusOptions()
+{
+    return {QCommandLineOption(QStringLiteral("watch"), QStringLiteral("Read the status again and again until interrupted.")),
+            QCommandLineOption(QStringLiteral("interval"),
+                               QStringLiteral("Milliseconds between two reads with --watch (default 500)."),
+                               QStringLiteral("MS")),
+            QCommandLineOption(QStringLiteral("count"), QStringLiteral("Stop watching after N reads."), QStringLiteral("N")),
+            jsonOption()};
+}
+
+int ControllerCommands::status(Invocation &invocation)
+{
+    const bool watch = invocation.isSet(QStringLiteral("watch"));
+    const auto interval = invocation.number(QStringLiteral("interval"), 500, 50, 3600000);
+    const auto count = invocation.number(QStringLiteral("count"), watch ? 0 : 1, 1, 1e9);
+    const auto address = invocation.address(invocation.argument(0));
+    if (!interval || !count || !address)
+        return exitcode::Usage;
+    ControllerLink link(0, *address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    version_info info{};
+    std::optional<version_info> version;
+    if (TQD2810_Get_Version_Info(link.id(), &info) == TQD_OK)
+        version = info;
+
+    // An interrupted watch ends between two reads and closes the controller.
+    interrupted = false;
+    std::signal(SIGINT, interrupt);
+    std::signal(SIGTERM, interrupt);
+    bool lastOk = pollStatus(invocation, link, version);
+    for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval)));
+         ++polls) {
+        if (!invocation.json())
+            invocation.console.print(QString());
+        lastOk = pollStatus(invocation, link, version);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return lastOk ? exitcode::Done : exitcode::Refused;
+}
+
+QList<QCommandLineOption> ControllerCommands::listOptions()
+{
+    return {jsonOption()};
+}
+
+int ControllerCommands::list(Invocation &invocation)
+{
+    const auto address = invocation.address(invocation.argument(0));
+    if (!address)
+        return exitcode::Usage;
+    ControllerLink link(0, *address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    machine_status status{};
+    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Machine_Status", link.readStatus(status));
+        code != exitcode::Done)
+        return code;
+    const QStringList names = viewvalues::programNames(status);
+    if (invocation.json())
+        invocation.console.printJson(jsonshapes::programs(address->text(), names));
+    else
+        for (const QString &name : names)
+            invocation.console.print(name);
+    return exitcode::Done;
+}
+
+QList<QCommandLineOption> ControllerCommands::downloadOptions()
+{
+    return {QCommandLineOption(QStringLiteral("name"), QStringLiteral("Store the program under NAME."), QStringLiteral("NAME"))};
+}
+
+int ControllerCommands::download(Invocation &invocation)
+{
+    const auto address = invocation.address(invocation.argument(0));
+    if (!address)
+        return exitcode::Usage;
+    const QString path = invocation.argument(1);
+    const ProgramInput::Kind kind = ProgramInput::kindOf(path);
+    if (kind == ProgramInput::Kind::Unknown)
+        return invocation.usage(QStringLiteral("\"%1\" is not a program file (.tqd) or compiled program (.elo)").arg(path));
+    const QFileInfo source(path);
+    const QString name = invocation.isSet(QStringLiteral("name")) ? invocation.value(QStringLiteral("name"))
+                         : kind == ProgramInput::Kind::Source     ? source.completeBaseName() + QStringLiteral(".elo")
+                                                                  : source.fileName();
+    if (!isProgramName(name))
+        return invocation.usage(QStringLiteral("\"%1\" is not a program name (no path separators)").arg(name));
+
+    ProgramInput program;
+    StagedProgram staged;
+    QString error;
+    if (!program.load(path, &error))
+        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
+    for (const QString &line : program.noteLines(path) + program.warningLines(path))
+        invocation.console.note(line);
+    if (!staged.write(name, program.compiled, &error))
+        return invocation.console.fail(exitcode::File, QStringLiteral("cannot stage the program: %1").arg(error));
+
+    ControllerLink link(0, *address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    const int result = TQD2810_Download_File(link.id(), staged.localPath().constData(), TQD_FILE_PROGRAM);
+    if (const int code = link.outcome(invocation.console, "TQD2810_Download_File", result); code != exitcode::Done)
+        return code;
+    invocation.console.print(QStringLiteral("%1: stored %2 (%3 rows)")
+                                 .arg(address->text(), name,
+                                      QString::number(program.compiled.size() / TQD_PROGRAM_RECORD_BYTES)));
+    return exitcode::Done;
+}
+
+int ControllerCommands::start(Invocation &invocation)
+{
+    return runNamed(invocation, "TQD2810_Start_Auto_Run", &TQD2810_Start_Auto_Run, QStringLiteral("started"));
+}
+
+int ControllerCommands::remove(Invocation &invocation)
+{
+    return runNamed(invocation, "TQD2810_Delete_Script_File", &TQD2810_Delete_Script_File, QStringLiteral("deleted"));
+}
+
+int ControllerCommands::runNamed(Invocation &invocation, const char *operation, int (*call)(int, const char *),
+                                 const QString &done)
+{
+    const auto address = invocation.address(invocation.argument(0));
+    if (!address)
+        return exitcode::Usage;
+    ControllerLink link(0, *address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    const QString name = invocation.argument(1);
+    if (const int code = link.outcome(invocation.console, operation, call(link.id(), nameBytes(name).constData()));
+        code != exitcode::Done)
+        return code;
+    invocation.console.print(QStringLiteral("%1: %2 %3").arg(address->text(), done, name));
+    return exitcode::Done;
+}
+
+QList<QCommandLineOption> ControllerCommands::firmwareOptions()
+{
+    return {QCommandLineOption(QStringLiteral("yes"), QStringLiteral("Replace the controller's firmware."))};
+}
+
+int ControllerCommands::firmware(Invocation &invocation)
+{
+    const auto address = invocation.address(invocation.argument(0));
+    if (!address)
+        return exitcode::Usage;
+    if (!invocation.isSet(QStringLiteral("yes")))
+        return invocation.usage(QStringLiteral("this replaces the controller's firmware; add --yes to go ahead"));
+    const QString image = invocation.argument(1);
+    QFile file(image);
+    if (!file.open(QIODevice::ReadOnly))
+        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(image, file.errorString()));
+    file.close();
+
+    ControllerLink link(0, *address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    const int result = TQD2810_Download_File(link.id(), QFile::encodeName(image).constData(), TQD_FILE_FIRMWARE);
+    if (const int code = link.outcome(invocation.console, "TQD2810_Download_File", result); code != exitcode::Done)
+        return code;
+    version_info version{};
+    const QString done = TQD2810_Get_Version_Info(link.id(), &version) == TQD_OK
+                             ? QStringLiteral("firmware updated, version %1").arg(version.firmware_version)
+                             : QStringLiteral("firmware updated");
+    invocation.console.print(QStringLiteral("%1: %2").arg(address->text(), done));
+    return exitcode::Done;
+}

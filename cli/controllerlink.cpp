@@ -1,0 +1,34 @@
+#include "controllerlink.h"
+
+#include "console.h"
+
+ControllerLink::ControllerLink(int id, const ControllerAddress &address) : deviceId(id), where(address) {}
+
+ControllerLink::~ControllerLink()
+{
+    if (opened)
+        TQD2810_Close_Device(deviceId);
+}
+
+int ControllerLink::open()
+{
+    const int result = TQD2810_Open_Device(deviceId, where.host.toLatin1().constData(), where.port);
+    opened = result == TQD_OK;
+    return result;
+}
+
+int ControllerLink::open(Console &console)
+{
+    return outcome(console, "TQD2810_Open_Device", open());
+}
+
+int ControllerLink::outcome(Console &console, const char *operation, int result) const
+{
+    return result == TQD_OK ? int(exitcode::Done) : console.libraryFailure(where.text(), operation, result);
+}
+
+int ControllerLink::readStatus(machine_status &status) const
+{
+    const int result = TQD2810_Get_Machine_Status(deviceId, &status);
+    return result > 0 ? int(TQD_OK) : result;
+}

@@ -1,0 +1,172 @@
+#include "programcommands.h"
+
+#include "console.h"
+#include "controllerlink.h"
+#include "invocation.h"
+#include "jsonshapes.h"
+#include "programcompiler.h"
+#include "programinput.h"
+#include "textshapes.h"
+#include "toolpathsvg.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QCommandLineOption jsonOption()
+{
+    return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print JSON (docs/cli.md)."));
+}
+
+// Loads the program named by the first argument; false (reported) when it
+// cannot be read.
+bool loadProgram(Invocation &invocation, ProgramInput::Kind wanted, ProgramInput &program, int *exitCode)
+{
+    const QString path = invocation.argument(0);
+    const ProgramInput::Kind kind = ProgramInput::kindOf(path);
+    if (kind == ProgramInput::Kind::Unknown || (wanted != ProgramInput::Kind::Unknown && kind != wanted)) {
+        *exitCode = invocation.usage(QStringLiteral("\"%1\" is not a %2").arg(
+            path, wanted == ProgramInput::Kind::Source ? QStringLiteral("program file (.tqd)")
+                                                       : QStringLiteral("program file (.tqd) or compiled program (.elo)")));
+        return false;
+    }
+    QString error;
+    if (!program.load(path, &error)) {
+        *exitCode = invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+// The start state and parameter set of a dry run, read from a controller.
+// Only reads: open, the status, the parameter set, close.
+int readStart(Invocation &invocation, const ControllerAddress &address, DryRunStart &start)
+{
+    ControllerLink link(0, address);
+    if (const int code = link.open(invocation.console); code != exitcode::Done)
+        return code;
+    machine_status status{};
+    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Machine_Status", link.readStatus(status));
+        code != exitcode::Done)
+        return code;
+    device_para para{};
+    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
+        code != exitcode::Done)
+        return code;
+    start = DryRunStart::fromStatus(status);
+    start.para = para;
+    return exitcode::Done;
+}
+
+bool endedByItself(DryRunResult::Ending ending)
+{
+    return ending == DryRunResult::Ending::EndOfProgram || ending == DryRunResult::Ending::Exit;
+}
+
+} // namespace
+
+QList<QCommandLineOption> ProgramCommands::checkOptions()
+{
+    return {QCommandLineOption(QStringLiteral("strict"), QStringLiteral("Exit with 1 when there is any warning.")),
+            jsonOption()};
+}
+
+int ProgramCommands::check(Invocation &invocation)
+{
+    ProgramInput program;
+    int exitCode = exitcode::Done;
+    if (!loadProgram(invocation, ProgramInput::Kind::Source, program, &exitCode))
+        return exitCode;
+    const QString path = invocation.argument(0);
+    const QStringList lines = program.noteLines(path) + program.warningLines(path);
+    if (invocation.json())
+        invocation.console.printJson(jsonshapes::check(path, program.rows, program.notes));
+    else
+        for (const QString &line : lines)
+            invocation.console.print(line);
+    return invocation.isSet(QStringLiteral("strict")) && !lines.isEmpty() ? exitcode::Refused : exitcode::Done;
+}
+
+QList<QCommandLineOption> ProgramCommands::compileOptions()
+{
+    return {QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
+                               QStringLiteral("Write the script to FILE.elo (default: beside FILE.tqd)."),
+                               QStringLiteral("FILE.elo"))};
+}
+
+int ProgramCommands::compile(Invocation &invocation)
+{
+    ProgramInput program;
+    int exitCode = exitcode::Done;
+    if (!loadProgram(invocation, ProgramInput::Kind::Source, program, &exitCode))
+        return exitCode;
+    const QString path = invocation.argument(0);
+    for (const QString &line : program.noteLines(path) + program.warningLines(path))
+        invocation.console.note(line);
+    const QFileInfo source(path);
+    const QString output = invocation.isSet(QStringLiteral("output"))
+                               ? invocation.value(QStringLiteral("output"))
+                               : ProgramCompiler::scriptPath(source.path(), source.completeBaseName());
+    QString error;
+    if (!ProgramCompiler::compileToFile(program.rows, output, &error))
+        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(output, error));
+    invocation.console.print(QStringLiteral("%1: %2 rows, %3 bytes")
+                                    .arg(output, QString::number(program.rows.size()),
+                                         QString::number(program.compiled.size())));
+    return exitcode::Done;
+}
+
+QList<QCommandLineOption> ProgramCommands::dryRunOptions()
+{
+    return {QCommandLineOption(QStringLiteral("from"),
+                               QStringLiteral("Start from this controller's positions, inputs and parameter set."),
+                               QStringLiteral("ADDR[:PORT]")),
+            QCommandLineOption(QStringLiteral("limit"),
+                               QStringLiteral("Stop the run after this much machine time (default 3600)."),
+                               QStringLiteral("SECONDS")),
+            QCommandLineOption(QStringLiteral("svg"), QStringLiteral("Draw the tool path's three projections into PATH."),
+                               QStringLiteral("PATH")),
+            jsonOption()};
+}
+
+int ProgramCommands::dryRun(Invocation &invocation)
+{
+    const auto limit = invocation.number(QStringLiteral("limit"), DryRun::DefaultTimeLimit, 0.001, 1e7);
+    if (!limit)
+        return exitcode::Usage;
+    jsonshapes::DryRunSource source;
+    source.file = invocation.argument(0);
+    source.timeLimit = *limit;
+    std::optional<ControllerAddress> from;
+    if (invocation.isSet(QStringLiteral("from"))) {
+        from = invocation.address(invocation.value(QStringLiteral("from")));
+        if (!from)
+            return exitcode::Usage;
+        source.from = from->text();
+    }
+    ProgramInput program;
+    int exitCode = exitcode::Done;
+    if (!loadProgram(invocation, ProgramInput::Kind::Unknown, program, &exitCode))
+        return exitCode;
+    for (const QString &line : program.noteLines(source.file) + program.warningLines(source.file))
+        invocation.console.note(line);
+    if (from) {
+        if (const int result = readStart(invocation, *from, source.start); result != exitcode::Done)
+            return result;
+    }
+
+    const DryRunResult result = DryRun::run(program.compiled, source.start, source.timeLimit);
+    if (invocation.isSet(QStringLiteral("svg"))) {
+        const QString svg = invocation.value(QStringLiteral("svg"));
+        QString error;
+        if (!ToolPathSvg::write(svg, result.path, QStringLiteral("Tool path of %1").arg(QFileInfo(source.file).fileName()),
+                                &error))
+            return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(svg, error));
+    }
+    if (invocation.json())
+        invocation.console.printJson(jsonshapes::dryRun(source, result, program.compiled));
+    else
+        for (const QString &line : textshapes::dryRun(result, program.compiled))
+            invocation.console.print(line);
+    return endedByItself(result.ending) ? exitcode::Done : exitcode::Refused;
+}
