@@ -1,9 +1,9 @@
 #include "commandtable.h"
 
-#include "controllercommands.h"
-#include "paracommands.h"
-#include "programcommands.h"
-#include "stopcommands.h"
+#include "controllerhandlers.h"
+#include "parahandlers.h"
+#include "programhandlers.h"
+#include "stophandlers.h"
 
 namespace {
 
@@ -17,12 +17,12 @@ QVector<CommandSpec> makeCommands()
                         "FILE:ROW:COLUMN: warning: TEXT, rows counted from 0 and columns 0 (Func) to 4 (Para4) as\n"
                         "the workbench shows them; a file whose shape was damaged gets FILE: warning: TEXT lines.\n"
                         "Exit code 0, or 1 with --strict when there is any warning."),
-         1, 1, &ProgramCommands::checkOptions, &ProgramCommands::check},
+         1, 1, &ProgramHandlers::checkOptions, &ProgramHandlers::check},
         {QStringLiteral("compile"), QStringLiteral("FILE.tqd [-o FILE.elo]"),
          QStringLiteral("compile a program file into the controller's script"),
          QStringLiteral("Compiles a program file as the workbench does and writes the script whole: an earlier\n"
                         "script stays as it was when writing fails. Compile warnings go to standard error."),
-         1, 1, &ProgramCommands::compileOptions, &ProgramCommands::compile},
+         1, 1, &ProgramHandlers::compileOptions, &ProgramHandlers::compile},
         {QStringLiteral("dryrun"), QStringLiteral("FILE.tqd|FILE.elo [--from ADDR[:PORT]] [--limit SECONDS] [--svg PATH] [--json]"),
          QStringLiteral("run a program on the controller model"),
          QStringLiteral("Runs the program on the controller model, from zero positions and the factory parameter\n"
@@ -30,56 +30,56 @@ QVector<CommandSpec> makeCommands()
                         "from it: nothing is sent that changes it), and prints how the program ends (with its row),\n"
                         "its run time, the final positions and the outputs it switches. Exit code 1 when the\n"
                         "program does not end by itself (an error, refused, still running at the time limit)."),
-         1, 1, &ProgramCommands::dryRunOptions, &ProgramCommands::dryRun},
+         1, 1, &ProgramHandlers::dryRunOptions, &ProgramHandlers::dryRun},
         {QStringLiteral("status"), QStringLiteral("ADDR[:PORT] [--watch] [--json]"),
          QStringLiteral("read a controller's status"),
          QStringLiteral("Reads a controller's status and version once, or with --watch again and again until\n"
                         "interrupted (or --count polls), one document per poll. Only reads."),
-         1, 1, &ControllerCommands::statusOptions, &ControllerCommands::status},
+         1, 1, &ControllerHandlers::statusOptions, &ControllerHandlers::status},
         {QStringLiteral("list"), QStringLiteral("ADDR[:PORT] [--json]"),
          QStringLiteral("list the programs stored in a controller"),
          QStringLiteral("Prints the names of the programs stored in the controller, one a line. Only reads."),
-         1, 1, &ControllerCommands::listOptions, &ControllerCommands::list},
+         1, 1, &ControllerHandlers::listOptions, &ControllerHandlers::list},
         {QStringLiteral("download"), QStringLiteral("ADDR[:PORT] FILE.tqd|FILE.elo [--name NAME]"),
          QStringLiteral("store a program in a controller"),
          QStringLiteral("Stores a program in the controller, under NAME or the file's name (a program file is\n"
                         "compiled first and stored as NAME.elo, as the workbench names its scripts). A stored\n"
                         "program of the same name is replaced."),
-         2, 2, &ControllerCommands::downloadOptions, &ControllerCommands::download},
+         2, 2, &ControllerHandlers::downloadOptions, &ControllerHandlers::download},
         {QStringLiteral("start"), QStringLiteral("ADDR[:PORT] NAME"),
          QStringLiteral("start a stored program"),
          QStringLiteral("Starts the stored program NAME."),
-         2, 2, nullptr, &ControllerCommands::start},
+         2, 2, nullptr, &ControllerHandlers::start},
         {QStringLiteral("stop"), QStringLiteral("ADDR[:PORT] [--timeout SECONDS] [--json]"),
          QStringLiteral("stop a controller's program and axes"),
          QStringLiteral("Ends the running program and stops X, Y and Z (which ends an interpolated move as well).\n"
                         "A call that fails is tried again until --timeout (default 3 s); the stop is reported as\n"
                         "delivered only when the controller took every call."),
-         1, 1, &StopCommands::options, &StopCommands::stop},
+         1, 1, &StopHandlers::options, &StopHandlers::stop},
         {QStringLiteral("stop-all"), QStringLiteral("ADDR[:PORT]... [--timeout SECONDS] [--json]"),
          QStringLiteral("stop every program and axis of every controller named"),
          QStringLiteral("Stops every controller named as stop does, all at once (one thread each), and reports\n"
                         "each as it finishes. Exit code 1 when any stop was not delivered."),
-         1, -1, &StopCommands::options, &StopCommands::stop},
+         1, -1, &StopHandlers::options, &StopHandlers::stop},
         {QStringLiteral("delete"), QStringLiteral("ADDR[:PORT] NAME"),
          QStringLiteral("delete a stored program"),
          QStringLiteral("Deletes the stored program NAME."),
-         2, 2, nullptr, &ControllerCommands::remove},
+         2, 2, nullptr, &ControllerHandlers::remove},
         {QStringLiteral("params get"), QStringLiteral("ADDR[:PORT] [-o FILE.json]"),
          QStringLiteral("read a controller's parameter set as JSON"),
          QStringLiteral("Reads the controller's parameter set and prints it as a JSON document, or writes it\n"
                         "whole to FILE.json. Only reads."),
-         1, 1, &ParaCommands::getOptions, &ParaCommands::get},
+         1, 1, &ParaHandlers::getOptions, &ParaHandlers::get},
         {QStringLiteral("params set"), QStringLiteral("ADDR[:PORT] FILE.json"),
          QStringLiteral("write a parameter set from JSON into a controller"),
          QStringLiteral("Checks every field of FILE.json as the workbench's parameter page does and writes the set\n"
                         "into the controller. When a field is wrong nothing is sent and each wrong field is named."),
-         2, 2, nullptr, &ParaCommands::set},
+         2, 2, nullptr, &ParaHandlers::set},
         {QStringLiteral("firmware"), QStringLiteral("ADDR[:PORT] IMAGE --yes"),
          QStringLiteral("load a firmware image into a controller"),
          QStringLiteral("Loads the firmware image into the controller, which checks it before it takes it. Refused\n"
                         "without --yes."),
-         2, 2, &ControllerCommands::firmwareOptions, &ControllerCommands::firmware},
+         2, 2, &ControllerHandlers::firmwareOptions, &ControllerHandlers::firmware},
     };
 }
 

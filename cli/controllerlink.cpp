@@ -1,6 +1,6 @@
 #include "controllerlink.h"
 
-#include "console.h"
+#include "tooloutput.h"
 
 ControllerLink::ControllerLink(int id, const ControllerAddress &address) : deviceId(id), where(address) {}
 
@@ -17,14 +17,14 @@ int ControllerLink::open()
     return result;
 }
 
-int ControllerLink::open(Console &console)
+int ControllerLink::open(ToolOutput &output)
 {
-    return outcome(console, "TQD2810_Open_Device", open());
+    return outcome(output, "TQD2810_Open_Device", open());
 }
 
-int ControllerLink::outcome(Console &console, const char *operation, int result) const
+int ControllerLink::outcome(ToolOutput &output, const char *operation, int result) const
 {
-    return result == TQD_OK ? int(exitcode::Done) : console.libraryFailure(where.text(), operation, result);
+    return result == TQD_OK ? int(exitcode::Done) : output.libraryFailure(where.text(), operation, result);
 }
 
 int ControllerLink::readStatus(machine_status &status) const

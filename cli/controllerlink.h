@@ -1,13 +1,13 @@
 // One controller opened through the controller library under an id of the
 // tool's choosing, and closed again when the link goes out of scope. Calls
-// whose failure ends a command are reported through the console.
+// whose failure ends a command are reported through the output.
 #ifndef CONTROLLERLINK_H
 #define CONTROLLERLINK_H
 
 #include "controlleraddress.h"
 #include "tqd2810api.h"
 
-class Console;
+class ToolOutput;
 
 class ControllerLink {
 public:
@@ -19,14 +19,14 @@ public:
     // TQD2810_Open_Device's result: 0 when the controller is open.
     int open();
     // The same as an exit code; a failure is reported.
-    int open(Console &console);
+    int open(ToolOutput &output);
     bool isOpen() const { return opened; }
     int id() const { return deviceId; }
     const ControllerAddress &address() const { return where; }
 
     // The exit code of a call's result (0: done); a failure is reported
     // with this controller's address.
-    int outcome(Console &console, const char *operation, int result) const;
+    int outcome(ToolOutput &output, const char *operation, int result) const;
     // TQD2810_Get_Machine_Status with its success (above 0) as 0.
     int readStatus(machine_status &status) const;
 

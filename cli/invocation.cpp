@@ -1,13 +1,13 @@
 #include "invocation.h"
 
 #include "commandtable.h"
-#include "console.h"
+#include "tooloutput.h"
 
 #include <QLocale>
 
 #include <cmath>
 
-Invocation::Invocation(const CommandSpec &command, Console &console) : command(command), console(console) {}
+Invocation::Invocation(const CommandSpec &command, ToolOutput &output) : command(command), output(output) {}
 
 bool Invocation::parse(const QStringList &words)
 {
@@ -20,7 +20,7 @@ bool Invocation::parse(const QStringList &words)
         return false;
     }
     if (parser.isSet(help)) {
-        console.printText(CommandTable::helpText(command));
+        output.printText(CommandTable::helpText(command));
         code = exitcode::Done;
         return false;
     }
@@ -41,7 +41,7 @@ bool Invocation::json() const
 
 int Invocation::usage(const QString &message) const
 {
-    return console.fail(exitcode::Usage, QStringLiteral("%1: %2 (usage: tqd2810 %1 %3)")
+    return output.fail(exitcode::Usage, QStringLiteral("%1: %2 (usage: tqd2810 %1 %3)")
                                              .arg(command.name, message, command.synopsis));
 }
 

@@ -13,12 +13,12 @@
 
 #include <optional>
 
-class Console;
+class ToolOutput;
 struct CommandSpec;
 
 class Invocation {
 public:
-    Invocation(const CommandSpec &command, Console &console);
+    Invocation(const CommandSpec &command, ToolOutput &output);
 
     // Parses the words after the command's name. False when they do not fit
     // the command (reported, exit code in `exitCode`) or when help was asked
@@ -27,7 +27,7 @@ public:
     int exitCode() const { return code; }
 
     const CommandSpec &command;
-    Console &console;
+    ToolOutput &output;
 
     const QStringList &arguments() const { return positional; }
     QString argument(int index) const { return positional.value(index); }

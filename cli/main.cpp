@@ -1,5 +1,5 @@
 // tqd2810: motion programs and TQD2810 controllers from the command line.
-#include "console.h"
+#include "tooloutput.h"
 #include "tool.h"
 #include "toolpathsvg.h"
 
@@ -41,6 +41,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("tqd2810"));
     QCoreApplication::setApplicationVersion(Tool::version());
 
-    Console console;
-    return Tool::run(words, console);
+    ToolOutput output;
+    return Tool::run(words, output);
 }

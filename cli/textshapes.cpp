@@ -1,6 +1,6 @@
 #include "textshapes.h"
 
-#include "console.h"
+#include "tooloutput.h"
 #include "statuswords.h"
 #include "viewvalues.h"
 
@@ -98,7 +98,7 @@ QString stop(const QString &controller, const StopOutcome &outcome)
     if (outcome.delivered)
         return QStringLiteral("%1: program and axes stopped (%2 s)").arg(controller, QString::number(outcome.seconds, 'f', 3));
     return QStringLiteral("%1: stop not delivered: %2")
-        .arg(controller, Console::libraryFailureText(outcome.operation, outcome.code));
+        .arg(controller, ToolOutput::libraryFailureText(outcome.operation, outcome.code));
 }
 
 } // namespace textshapes

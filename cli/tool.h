@@ -5,13 +5,13 @@
 
 #include <QStringList>
 
-class Console;
+class ToolOutput;
 
 class Tool {
 public:
     // `words`: the command line without the program's name. Returns the
     // exit code.
-    static int run(const QStringList &words, Console &console);
+    static int run(const QStringList &words, ToolOutput &output);
     static QString version();
 };
 

@@ -1,6 +1,6 @@
-#include "stopcommands.h"
+#include "stophandlers.h"
 
-#include "console.h"
+#include "tooloutput.h"
 #include "invocation.h"
 #include "jsonshapes.h"
 #include "stopsequence.h"
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-QList<QCommandLineOption> StopCommands::options()
+QList<QCommandLineOption> StopHandlers::options()
 {
     return {QCommandLineOption(QStringLiteral("timeout"),
                                QStringLiteral("Keep trying a stop that fails for this long (default 3)."),
@@ -18,7 +18,7 @@ QList<QCommandLineOption> StopCommands::options()
             QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print one JSON document per controller (docs/cli.md)."))};
 }
 
-int StopCommands::stop(Invocation &invocation)
+int StopHandlers::stop(Invocation &invocation)
 {
     const auto timeout = invocation.number(QStringLiteral("timeout"), 3, 0, 3600);
     if (!timeout)
@@ -43,11 +43,11 @@ int StopCommands::stop(Invocation &invocation)
             if (!outcome.delivered)
                 allDelivered = false;
             if (invocation.json())
-                invocation.console.printJson(jsonshapes::stop(address.text(), outcome));
+                invocation.output.printJson(jsonshapes::stop(address.text(), outcome));
             if (!outcome.delivered)
-                invocation.console.fail(exitcode::Refused, textshapes::stop(address.text(), outcome));
+                invocation.output.fail(exitcode::Refused, textshapes::stop(address.text(), outcome));
             else if (!invocation.json())
-                invocation.console.print(textshapes::stop(address.text(), outcome));
+                invocation.output.print(textshapes::stop(address.text(), outcome));
         });
     for (std::thread &thread : threads)
         thread.join();

@@ -3,8 +3,8 @@
 // starting with "tqd2810: ". Every write is flushed at once, so a script
 // reading a --watch or stop-all stream sees each line as it happens. Safe to
 // use from several threads.
-#ifndef CONSOLE_H
-#define CONSOLE_H
+#ifndef TOOLOUTPUT_H
+#define TOOLOUTPUT_H
 
 #include "exitcode.h"
 
@@ -14,9 +14,9 @@
 
 #include <cstdio>
 
-class Console {
+class ToolOutput {
 public:
-    explicit Console(std::FILE *out = stdout, std::FILE *err = stderr);
+    explicit ToolOutput(std::FILE *out = stdout, std::FILE *err = stderr);
 
     // One line of output.
     void print(const QString &line);

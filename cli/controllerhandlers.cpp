@@ -1,6 +1,6 @@
-#include "controllercommands.h"
+#include "controllerhandlers.h"
 
-#include "console.h"
+#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "jsonshapes.h"
@@ -47,14 +47,14 @@ bool pollStatus(Invocation &invocation, const ControllerLink &link, const std::o
     const QString controller = link.address().text();
     if (result != TQD_OK) {
         if (invocation.json())
-            invocation.console.printJson(jsonshapes::statusFailure(controller, now, "TQD2810_Get_Machine_Status", result));
-        link.outcome(invocation.console, "TQD2810_Get_Machine_Status", result);
+            invocation.output.printJson(jsonshapes::statusFailure(controller, now, "TQD2810_Get_Machine_Status", result));
+        link.outcome(invocation.output, "TQD2810_Get_Machine_Status", result);
         return false;
     }
     if (invocation.json())
-        invocation.console.printJson(jsonshapes::status(controller, now, status, version));
+        invocation.output.printJson(jsonshapes::status(controller, now, status, version));
     else
-        invocation.console.printText(textshapes::status(controller, status, version).join(QLatin1Char('\n')));
+        invocation.output.printText(textshapes::status(controller, status, version).join(QLatin1Char('\n')));
     return true;
 }
 
@@ -96,7 +96,7 @@ bool isProgramName(const QString &name)
 
 } // namespace
 
-QList<QCommandLineOption> ControllerCommands::statusOptions()
+QList<QCommandLineOption> ControllerHandlers::statusOptions()
 {
     return {QCommandLineOption(QStringLiteral("watch"), QStringLiteral("Read the status again and again until interrupted.")),
             QCommandLineOption(QStringLiteral("interval"),
@@ -106,7 +106,7 @@ QList<QCommandLineOption> ControllerCommands::statusOptions()
             jsonOption()};
 }
 
-int ControllerCommands::status(Invocation &invocation)
+int ControllerHandlers::status(Invocation &invocation)
 {
     const bool watch = invocation.isSet(QStringLiteral("watch"));
     const auto interval = invocation.number(QStringLiteral("interval"), 500, 50, 3600000);
@@ -115,7 +115,7 @@ int ControllerCommands::status(Invocation &invocation)
     if (!interval || !count || !address)
         return exitcode::Usage;
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     version_info info{};
     std::optional<version_info> version;
@@ -130,7 +130,7 @@ int ControllerCommands::status(Invocation &invocation)
     for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval)));
          ++polls) {
         if (!invocation.json())
-            invocation.console.print(QString());
+            invocation.output.print(QString());
         lastOk = pollStatus(invocation, link, version);
     }
     std::signal(SIGINT, SIG_DFL);
@@ -138,38 +138,38 @@ int ControllerCommands::status(Invocation &invocation)
     return lastOk ? exitcode::Done : exitcode::Refused;
 }
 
-QList<QCommandLineOption> ControllerCommands::listOptions()
+QList<QCommandLineOption> ControllerHandlers::listOptions()
 {
     return {jsonOption()};
 }
 
-int ControllerCommands::list(Invocation &invocation)
+int ControllerHandlers::list(Invocation &invocation)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
         return exitcode::Usage;
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     machine_status status{};
-    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Machine_Status", link.readStatus(status));
+    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Machine_Status", link.readStatus(status));
         code != exitcode::Done)
         return code;
     const QStringList names = viewvalues::programNames(status);
     if (invocation.json())
-        invocation.console.printJson(jsonshapes::programs(address->text(), names));
+        invocation.output.printJson(jsonshapes::programs(address->text(), names));
     else
         for (const QString &name : names)
-            invocation.console.print(name);
+            invocation.output.print(name);
     return exitcode::Done;
 }
 
-QList<QCommandLineOption> ControllerCommands::downloadOptions()
+QList<QCommandLineOption> ControllerHandlers::downloadOptions()
 {
     return {QCommandLineOption(QStringLiteral("name"), QStringLiteral("Store the program under NAME."), QStringLiteral("NAME"))};
 }
 
-int ControllerCommands::download(Invocation &invocation)
+int ControllerHandlers::download(Invocation &invocation)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
@@ -189,57 +189,57 @@ int ControllerCommands::download(Invocation &invocation)
     StagedProgram staged;
     QString error;
     if (!program.load(path, &error))
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
     for (const QString &line : program.noteLines(path) + program.warningLines(path))
-        invocation.console.note(line);
+        invocation.output.note(line);
     if (!staged.write(name, program.compiled, &error))
-        return invocation.console.fail(exitcode::File, QStringLiteral("cannot stage the program: %1").arg(error));
+        return invocation.output.fail(exitcode::File, QStringLiteral("cannot stage the program: %1").arg(error));
 
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     const int result = TQD2810_Download_File(link.id(), staged.localPath().constData(), TQD_FILE_PROGRAM);
-    if (const int code = link.outcome(invocation.console, "TQD2810_Download_File", result); code != exitcode::Done)
+    if (const int code = link.outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
         return code;
-    invocation.console.print(QStringLiteral("%1: stored %2 (%3 rows)")
+    invocation.output.print(QStringLiteral("%1: stored %2 (%3 rows)")
                                  .arg(address->text(), name,
                                       QString::number(program.compiled.size() / TQD_PROGRAM_RECORD_BYTES)));
     return exitcode::Done;
 }
 
-int ControllerCommands::start(Invocation &invocation)
+int ControllerHandlers::start(Invocation &invocation)
 {
     return runNamed(invocation, "TQD2810_Start_Auto_Run", &TQD2810_Start_Auto_Run, QStringLiteral("started"));
 }
 
-int ControllerCommands::remove(Invocation &invocation)
+int ControllerHandlers::remove(Invocation &invocation)
 {
     return runNamed(invocation, "TQD2810_Delete_Script_File", &TQD2810_Delete_Script_File, QStringLiteral("deleted"));
 }
 
-int ControllerCommands::runNamed(Invocation &invocation, const char *operation, int (*call)(int, const char *),
+int ControllerHandlers::runNamed(Invocation &invocation, const char *operation, int (*call)(int, const char *),
                                  const QString &done)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
         return exitcode::Usage;
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     const QString name = invocation.argument(1);
-    if (const int code = link.outcome(invocation.console, operation, call(link.id(), nameBytes(name).constData()));
+    if (const int code = link.outcome(invocation.output, operation, call(link.id(), nameBytes(name).constData()));
         code != exitcode::Done)
         return code;
-    invocation.console.print(QStringLiteral("%1: %2 %3").arg(address->text(), done, name));
+    invocation.output.print(QStringLiteral("%1: %2 %3").arg(address->text(), done, name));
     return exitcode::Done;
 }
 
-QList<QCommandLineOption> ControllerCommands::firmwareOptions()
+QList<QCommandLineOption> ControllerHandlers::firmwareOptions()
 {
     return {QCommandLineOption(QStringLiteral("yes"), QStringLiteral("Replace the controller's firmware."))};
 }
 
-int ControllerCommands::firmware(Invocation &invocation)
+int ControllerHandlers::firmware(Invocation &invocation)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
@@ -249,19 +249,19 @@ int ControllerCommands::firmware(Invocation &invocation)
     const QString image = invocation.argument(1);
     QFile file(image);
     if (!file.open(QIODevice::ReadOnly))
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(image, file.errorString()));
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(image, file.errorString()));
     file.close();
 
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     const int result = TQD2810_Download_File(link.id(), QFile::encodeName(image).constData(), TQD_FILE_FIRMWARE);
-    if (const int code = link.outcome(invocation.console, "TQD2810_Download_File", result); code != exitcode::Done)
+    if (const int code = link.outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
         return code;
     version_info version{};
     const QString done = TQD2810_Get_Version_Info(link.id(), &version) == TQD_OK
                              ? QStringLiteral("firmware updated, version %1").arg(version.firmware_version)
                              : QStringLiteral("firmware updated");
-    invocation.console.print(QStringLiteral("%1: %2").arg(address->text(), done));
+    invocation.output.print(QStringLiteral("%1: %2").arg(address->text(), done));
     return exitcode::Done;
 }

@@ -1,15 +1,15 @@
 // The commands on motion programs: check a program file's compile warnings,
 // compile it, and try a program on the controller model (dryrun), from the
 // model's own start or from a controller's state, which is only read.
-#ifndef PROGRAMCOMMANDS_H
-#define PROGRAMCOMMANDS_H
+#ifndef PROGRAMHANDLERS_H
+#define PROGRAMHANDLERS_H
 
 #include <QCommandLineOption>
 #include <QList>
 
 class Invocation;
 
-class ProgramCommands {
+class ProgramHandlers {
 public:
     static int check(Invocation &invocation);
     static QList<QCommandLineOption> checkOptions();

@@ -1,6 +1,6 @@
-#include "paracommands.h"
+#include "parahandlers.h"
 
-#include "console.h"
+#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "parajson.h"
@@ -10,38 +10,38 @@
 #include <QJsonParseError>
 #include <QSaveFile>
 
-QList<QCommandLineOption> ParaCommands::getOptions()
+QList<QCommandLineOption> ParaHandlers::getOptions()
 {
     return {QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                QStringLiteral("Write the set to FILE.json instead of printing it."),
                                QStringLiteral("FILE.json"))};
 }
 
-int ParaCommands::get(Invocation &invocation)
+int ParaHandlers::get(Invocation &invocation)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
         return exitcode::Usage;
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     device_para para{};
-    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
+    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
         code != exitcode::Done)
         return code;
     const QByteArray json = QJsonDocument(ParaJson::document(para)).toJson(QJsonDocument::Indented);
     if (!invocation.isSet(QStringLiteral("output"))) {
-        invocation.console.printText(QString::fromUtf8(json));
+        invocation.output.printText(QString::fromUtf8(json));
         return exitcode::Done;
     }
     const QString path = invocation.value(QStringLiteral("output"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, file.errorString()));
     return exitcode::Done;
 }
 
-int ParaCommands::set(Invocation &invocation)
+int ParaHandlers::set(Invocation &invocation)
 {
     const auto address = invocation.address(invocation.argument(0));
     if (!address)
@@ -50,25 +50,25 @@ int ParaCommands::set(Invocation &invocation)
     const QString path = invocation.argument(1);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, file.errorString()));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: not JSON: %2 at byte %3")
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: not JSON: %2 at byte %3")
                                                            .arg(path, error.errorString(), QString::number(error.offset)));
     if (!document.isObject())
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: not a parameter set (a JSON object)").arg(path));
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: not a parameter set (a JSON object)").arg(path));
     const ParaJson::Reading reading = ParaJson::read(document.object());
     if (!reading.ok())
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: nothing sent to %2: %3")
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: nothing sent to %2: %3")
                                                            .arg(path, address->text(), reading.problems.join(QStringLiteral("; "))));
 
     ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
-    if (const int code = link.outcome(invocation.console, "TQD2810_Set_Device_Para", TQD2810_Set_Device_Para(link.id(), &reading.para));
+    if (const int code = link.outcome(invocation.output, "TQD2810_Set_Device_Para", TQD2810_Set_Device_Para(link.id(), &reading.para));
         code != exitcode::Done)
         return code;
-    invocation.console.print(QStringLiteral("%1: parameter set written").arg(address->text()));
+    invocation.output.print(QStringLiteral("%1: parameter set written").arg(address->text()));
     return exitcode::Done;
 }

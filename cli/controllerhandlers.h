@@ -1,8 +1,8 @@
 // The commands on one controller: read its status (once or watching), list
 // its stored programs, download a program, start or delete a stored one,
 // and load new firmware.
-#ifndef CONTROLLERCOMMANDS_H
-#define CONTROLLERCOMMANDS_H
+#ifndef CONTROLLERHANDLERS_H
+#define CONTROLLERHANDLERS_H
 
 #include <QCommandLineOption>
 #include <QList>
@@ -10,7 +10,7 @@
 
 class Invocation;
 
-class ControllerCommands {
+class ControllerHandlers {
 public:
     static int status(Invocation &invocation);
     static QList<QCommandLineOption> statusOptions();

@@ -1,6 +1,6 @@
-#include "programcommands.h"
+#include "programhandlers.h"
 
-#include "console.h"
+#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "jsonshapes.h"
@@ -32,7 +32,7 @@ bool loadProgram(Invocation &invocation, ProgramInput::Kind wanted, ProgramInput
     }
     QString error;
     if (!program.load(path, &error)) {
-        *exitCode = invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
+        *exitCode = invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
         return false;
     }
     return true;
@@ -43,14 +43,14 @@ bool loadProgram(Invocation &invocation, ProgramInput::Kind wanted, ProgramInput
 int readStart(Invocation &invocation, const ControllerAddress &address, DryRunStart &start)
 {
     ControllerLink link(0, address);
-    if (const int code = link.open(invocation.console); code != exitcode::Done)
+    if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
     machine_status status{};
-    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Machine_Status", link.readStatus(status));
+    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Machine_Status", link.readStatus(status));
         code != exitcode::Done)
         return code;
     device_para para{};
-    if (const int code = link.outcome(invocation.console, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
+    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
         code != exitcode::Done)
         return code;
     start = DryRunStart::fromStatus(status);
@@ -65,13 +65,13 @@ bool endedByItself(DryRunResult::Ending ending)
 
 } // namespace
 
-QList<QCommandLineOption> ProgramCommands::checkOptions()
+QList<QCommandLineOption> ProgramHandlers::checkOptions()
 {
     return {QCommandLineOption(QStringLiteral("strict"), QStringLiteral("Exit with 1 when there is any warning.")),
             jsonOption()};
 }
 
-int ProgramCommands::check(Invocation &invocation)
+int ProgramHandlers::check(Invocation &invocation)
 {
     ProgramInput program;
     int exitCode = exitcode::Done;
@@ -80,21 +80,21 @@ int ProgramCommands::check(Invocation &invocation)
     const QString path = invocation.argument(0);
     const QStringList lines = program.noteLines(path) + program.warningLines(path);
     if (invocation.json())
-        invocation.console.printJson(jsonshapes::check(path, program.rows, program.notes));
+        invocation.output.printJson(jsonshapes::check(path, program.rows, program.notes));
     else
         for (const QString &line : lines)
-            invocation.console.print(line);
+            invocation.output.print(line);
     return invocation.isSet(QStringLiteral("strict")) && !lines.isEmpty() ? exitcode::Refused : exitcode::Done;
 }
 
-QList<QCommandLineOption> ProgramCommands::compileOptions()
+QList<QCommandLineOption> ProgramHandlers::compileOptions()
 {
     return {QCommandLineOption({QStringLiteral("o"), QStringLiteral("output")},
                                QStringLiteral("Write the script to FILE.elo (default: beside FILE.tqd)."),
                                QStringLiteral("FILE.elo"))};
 }
 
-int ProgramCommands::compile(Invocation &invocation)
+int ProgramHandlers::compile(Invocation &invocation)
 {
     ProgramInput program;
     int exitCode = exitcode::Done;
@@ -102,21 +102,21 @@ int ProgramCommands::compile(Invocation &invocation)
         return exitCode;
     const QString path = invocation.argument(0);
     for (const QString &line : program.noteLines(path) + program.warningLines(path))
-        invocation.console.note(line);
+        invocation.output.note(line);
     const QFileInfo source(path);
     const QString output = invocation.isSet(QStringLiteral("output"))
                                ? invocation.value(QStringLiteral("output"))
                                : ProgramCompiler::scriptPath(source.path(), source.completeBaseName());
     QString error;
     if (!ProgramCompiler::compileToFile(program.rows, output, &error))
-        return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(output, error));
-    invocation.console.print(QStringLiteral("%1: %2 rows, %3 bytes")
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(output, error));
+    invocation.output.print(QStringLiteral("%1: %2 rows, %3 bytes")
                                     .arg(output, QString::number(program.rows.size()),
                                          QString::number(program.compiled.size())));
     return exitcode::Done;
 }
 
-QList<QCommandLineOption> ProgramCommands::dryRunOptions()
+QList<QCommandLineOption> ProgramHandlers::dryRunOptions()
 {
     return {QCommandLineOption(QStringLiteral("from"),
                                QStringLiteral("Start from this controller's positions, inputs and parameter set."),
@@ -129,7 +129,7 @@ QList<QCommandLineOption> ProgramCommands::dryRunOptions()
             jsonOption()};
 }
 
-int ProgramCommands::dryRun(Invocation &invocation)
+int ProgramHandlers::dryRun(Invocation &invocation)
 {
     const auto limit = invocation.number(QStringLiteral("limit"), DryRun::DefaultTimeLimit, 0.001, 1e7);
     if (!limit)
@@ -149,7 +149,7 @@ int ProgramCommands::dryRun(Invocation &invocation)
     if (!loadProgram(invocation, ProgramInput::Kind::Unknown, program, &exitCode))
         return exitCode;
     for (const QString &line : program.noteLines(source.file) + program.warningLines(source.file))
-        invocation.console.note(line);
+        invocation.output.note(line);
     if (from) {
         if (const int result = readStart(invocation, *from, source.start); result != exitcode::Done)
             return result;
@@ -161,12 +161,12 @@ int ProgramCommands::dryRun(Invocation &invocation)
         QString error;
         if (!ToolPathSvg::write(svg, result.path, QStringLiteral("Tool path of %1").arg(QFileInfo(source.file).fileName()),
                                 &error))
-            return invocation.console.fail(exitcode::File, QStringLiteral("%1: %2").arg(svg, error));
+            return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(svg, error));
     }
     if (invocation.json())
-        invocation.console.printJson(jsonshapes::dryRun(source, result, program.compiled));
+        invocation.output.printJson(jsonshapes::dryRun(source, result, program.compiled));
     else
         for (const QString &line : textshapes::dryRun(result, program.compiled))
-            invocation.console.print(line);
+            invocation.output.print(line);
     return endedByItself(result.ending) ? exitcode::Done : exitcode::Refused;
 }
