@@ -1,11 +1,12 @@
 #include "controllerhandlers.h"
 
-#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "jsonshapes.h"
+#include "programhandlers.h"
 #include "programinput.h"
 #include "textshapes.h"
+#include "tooloutput.h"
 #include "viewvalues.h"
 
 #include <QDateTime>
@@ -111,27 +112,26 @@ int ControllerHandlers::status(Invocation &invocation)
     const bool watch = invocation.isSet(QStringLiteral("watch"));
     const auto interval = invocation.number(QStringLiteral("interval"), 500, 50, 3600000);
     const auto count = invocation.number(QStringLiteral("count"), watch ? 0 : 1, 1, 1e9);
-    const auto address = invocation.address(invocation.argument(0));
-    if (!interval || !count || !address)
+    if (!interval || !count)
         return exitcode::Usage;
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
+    std::optional<ControllerLink> link;
+    if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
     version_info info{};
     std::optional<version_info> version;
-    if (TQD2810_Get_Version_Info(link.id(), &info) == TQD_OK)
+    if (TQD2810_Get_Version_Info(link->id(), &info) == TQD_OK)
         version = info;
 
     // An interrupted watch ends between two reads and closes the controller.
     interrupted = false;
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
-    bool lastOk = pollStatus(invocation, link, version);
+    bool lastOk = pollStatus(invocation, *link, version);
     for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval)));
          ++polls) {
         if (!invocation.json())
             invocation.output.print(QString());
-        lastOk = pollStatus(invocation, link, version);
+        lastOk = pollStatus(invocation, *link, version);
     }
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
@@ -145,19 +145,15 @@ QList<QCommandLineOption> ControllerHandlers::listOptions()
 
 int ControllerHandlers::list(Invocation &invocation)
 {
-    const auto address = invocation.address(invocation.argument(0));
-    if (!address)
-        return exitcode::Usage;
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
-        return code;
+    std::optional<ControllerLink> link;
     machine_status status{};
-    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Machine_Status", link.readStatus(status));
-        code != exitcode::Done)
+    if (const int code = invocation.openController(link); code != exitcode::Done)
+        return code;
+    if (const int code = link->read(invocation.output, status); code != exitcode::Done)
         return code;
     const QStringList names = viewvalues::programNames(status);
     if (invocation.json())
-        invocation.output.printJson(jsonshapes::programs(address->text(), names));
+        invocation.output.printJson(jsonshapes::programs(link->address().text(), names));
     else
         for (const QString &name : names)
             invocation.output.print(name);
@@ -171,39 +167,34 @@ QList<QCommandLineOption> ControllerHandlers::downloadOptions()
 
 int ControllerHandlers::download(Invocation &invocation)
 {
-    const auto address = invocation.address(invocation.argument(0));
-    if (!address)
+    if (!invocation.address(invocation.argument(0)))
         return exitcode::Usage;
-    const QString path = invocation.argument(1);
-    const ProgramInput::Kind kind = ProgramInput::kindOf(path);
-    if (kind == ProgramInput::Kind::Unknown)
-        return invocation.usage(QStringLiteral("\"%1\" is not a program file (.tqd) or compiled program (.elo)").arg(path));
-    const QFileInfo source(path);
+    const QFileInfo source(invocation.argument(1));
     const QString name = invocation.isSet(QStringLiteral("name")) ? invocation.value(QStringLiteral("name"))
-                         : kind == ProgramInput::Kind::Source     ? source.completeBaseName() + QStringLiteral(".elo")
-                                                                  : source.fileName();
+                         : ProgramInput::kindOf(source.fileName()) == ProgramInput::Kind::Source
+                             ? source.completeBaseName() + QStringLiteral(".elo")
+                             : source.fileName();
     if (!isProgramName(name))
         return invocation.usage(QStringLiteral("\"%1\" is not a program name (no path separators)").arg(name));
 
     ProgramInput program;
+    if (const int code = ProgramHandlers::readProgram(invocation, 1, ProgramInput::Kind::Unknown, program, true);
+        code != exitcode::Done)
+        return code;
     StagedProgram staged;
     QString error;
-    if (!program.load(path, &error))
-        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
-    for (const QString &line : program.noteLines(path) + program.warningLines(path))
-        invocation.output.note(line);
     if (!staged.write(name, program.compiled, &error))
         return invocation.output.fail(exitcode::File, QStringLiteral("cannot stage the program: %1").arg(error));
 
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
+    std::optional<ControllerLink> link;
+    if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
-    const int result = TQD2810_Download_File(link.id(), staged.localPath().constData(), TQD_FILE_PROGRAM);
-    if (const int code = link.outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
+    const int result = TQD2810_Download_File(link->id(), staged.localPath().constData(), TQD_FILE_PROGRAM);
+    if (const int code = link->outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
         return code;
     invocation.output.print(QStringLiteral("%1: stored %2 (%3 rows)")
-                                 .arg(address->text(), name,
-                                      QString::number(program.compiled.size() / TQD_PROGRAM_RECORD_BYTES)));
+                                .arg(link->address().text(), name,
+                                     QString::number(program.compiled.size() / TQD_PROGRAM_RECORD_BYTES)));
     return exitcode::Done;
 }
 
@@ -220,17 +211,14 @@ int ControllerHandlers::remove(Invocation &invocation)
 int ControllerHandlers::runNamed(Invocation &invocation, const char *operation, int (*call)(int, const char *),
                                  const QString &done)
 {
-    const auto address = invocation.address(invocation.argument(0));
-    if (!address)
-        return exitcode::Usage;
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
+    std::optional<ControllerLink> link;
+    if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
     const QString name = invocation.argument(1);
-    if (const int code = link.outcome(invocation.output, operation, call(link.id(), nameBytes(name).constData()));
+    if (const int code = link->outcome(invocation.output, operation, call(link->id(), nameBytes(name).constData()));
         code != exitcode::Done)
         return code;
-    invocation.output.print(QStringLiteral("%1: %2 %3").arg(address->text(), done, name));
+    invocation.output.print(QStringLiteral("%1: %2 %3").arg(link->address().text(), done, name));
     return exitcode::Done;
 }
 
@@ -241,8 +229,7 @@ QList<QCommandLineOption> ControllerHandlers::firmwareOptions()
 
 int ControllerHandlers::firmware(Invocation &invocation)
 {
-    const auto address = invocation.address(invocation.argument(0));
-    if (!address)
+    if (!invocation.address(invocation.argument(0)))
         return exitcode::Usage;
     if (!invocation.isSet(QStringLiteral("yes")))
         return invocation.usage(QStringLiteral("this replaces the controller's firmware; add --yes to go ahead"));
@@ -252,16 +239,16 @@ int ControllerHandlers::firmware(Invocation &invocation)
         return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(image, file.errorString()));
     file.close();
 
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
+    std::optional<ControllerLink> link;
+    if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
-    const int result = TQD2810_Download_File(link.id(), QFile::encodeName(image).constData(), TQD_FILE_FIRMWARE);
-    if (const int code = link.outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
+    const int result = TQD2810_Download_File(link->id(), QFile::encodeName(image).constData(), TQD_FILE_FIRMWARE);
+    if (const int code = link->outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
         return code;
     version_info version{};
-    const QString done = TQD2810_Get_Version_Info(link.id(), &version) == TQD_OK
+    const QString done = TQD2810_Get_Version_Info(link->id(), &version) == TQD_OK
                              ? QStringLiteral("firmware updated, version %1").arg(version.firmware_version)
                              : QStringLiteral("firmware updated");
-    invocation.output.print(QStringLiteral("%1: %2").arg(address->text(), done));
+    invocation.output.print(QStringLiteral("%1: %2").arg(link->address().text(), done));
     return exitcode::Done;
 }

@@ -32,3 +32,13 @@ int ControllerLink::readStatus(machine_status &status) const
     const int result = TQD2810_Get_Machine_Status(deviceId, &status);
     return result > 0 ? int(TQD_OK) : result;
 }
+
+int ControllerLink::read(ToolOutput &output, machine_status &status) const
+{
+    return outcome(output, "TQD2810_Get_Machine_Status", readStatus(status));
+}
+
+int ControllerLink::read(ToolOutput &output, device_para &para) const
+{
+    return outcome(output, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(deviceId, &para));
+}

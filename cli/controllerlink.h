@@ -29,6 +29,10 @@ public:
     int outcome(ToolOutput &output, const char *operation, int result) const;
     // TQD2810_Get_Machine_Status with its success (above 0) as 0.
     int readStatus(machine_status &status) const;
+    // The status or the parameter set, read; the exit code, a failure
+    // reported.
+    int read(ToolOutput &output, machine_status &status) const;
+    int read(ToolOutput &output, device_para &para) const;
 
 private:
     int deviceId;

@@ -54,6 +54,15 @@ std::optional<ControllerAddress> Invocation::address(const QString &text)
     return parsed;
 }
 
+int Invocation::openController(std::optional<ControllerLink> &link)
+{
+    const auto parsed = address(argument(0));
+    if (!parsed)
+        return exitcode::Usage;
+    link.emplace(0, *parsed);
+    return link->open(output);
+}
+
 std::optional<double> Invocation::number(const QString &option, double fallback, double min, double max)
 {
     if (!parser.isSet(option))

@@ -6,6 +6,7 @@
 #define INVOCATION_H
 
 #include "controlleraddress.h"
+#include "controllerlink.h"
 
 #include <QCommandLineParser>
 #include <QString>
@@ -39,6 +40,9 @@ public:
     int usage(const QString &message) const;
     // The controller address of a positional argument, or none (reported).
     std::optional<ControllerAddress> address(const QString &text);
+    // Opens the controller the first argument names into `link`; the exit
+    // code, Done when it is open (a wrong address or a failed open reported).
+    int openController(std::optional<ControllerLink> &link);
     // The number an option holds, `fallback` when it is not given; none
     // (reported) when it is not a number from `min` to `max` in "C" notation.
     std::optional<double> number(const QString &option, double fallback, double min, double max);

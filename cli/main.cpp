@@ -1,6 +1,6 @@
 // tqd2810: motion programs and TQD2810 controllers from the command line.
-#include "tooloutput.h"
 #include "tool.h"
+#include "tooloutput.h"
 #include "toolpathsvg.h"
 
 #include <QCoreApplication>

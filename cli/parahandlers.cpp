@@ -1,9 +1,9 @@
 #include "parahandlers.h"
 
-#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "parajson.h"
+#include "tooloutput.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -19,15 +19,11 @@ QList<QCommandLineOption> ParaHandlers::getOptions()
 
 int ParaHandlers::get(Invocation &invocation)
 {
-    const auto address = invocation.address(invocation.argument(0));
-    if (!address)
-        return exitcode::Usage;
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
-        return code;
+    std::optional<ControllerLink> link;
     device_para para{};
-    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
-        code != exitcode::Done)
+    if (const int code = invocation.openController(link); code != exitcode::Done)
+        return code;
+    if (const int code = link->read(invocation.output, para); code != exitcode::Done)
         return code;
     const QByteArray json = QJsonDocument(ParaJson::document(para)).toJson(QJsonDocument::Indented);
     if (!invocation.isSet(QStringLiteral("output"))) {
@@ -55,18 +51,20 @@ int ParaHandlers::set(Invocation &invocation)
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
         return invocation.output.fail(exitcode::File, QStringLiteral("%1: not JSON: %2 at byte %3")
-                                                           .arg(path, error.errorString(), QString::number(error.offset)));
+                                                          .arg(path, error.errorString(), QString::number(error.offset)));
     if (!document.isObject())
         return invocation.output.fail(exitcode::File, QStringLiteral("%1: not a parameter set (a JSON object)").arg(path));
     const ParaJson::Reading reading = ParaJson::read(document.object());
     if (!reading.ok())
-        return invocation.output.fail(exitcode::File, QStringLiteral("%1: nothing sent to %2: %3")
-                                                           .arg(path, address->text(), reading.problems.join(QStringLiteral("; "))));
+        return invocation.output.fail(exitcode::File,
+                                      QStringLiteral("%1: nothing sent to %2: %3")
+                                          .arg(path, address->text(), reading.problems.join(QStringLiteral("; "))));
 
-    ControllerLink link(0, *address);
-    if (const int code = link.open(invocation.output); code != exitcode::Done)
+    std::optional<ControllerLink> link;
+    if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
-    if (const int code = link.outcome(invocation.output, "TQD2810_Set_Device_Para", TQD2810_Set_Device_Para(link.id(), &reading.para));
+    if (const int code = link->outcome(invocation.output, "TQD2810_Set_Device_Para",
+                                       TQD2810_Set_Device_Para(link->id(), &reading.para));
         code != exitcode::Done)
         return code;
     invocation.output.print(QStringLiteral("%1: parameter set written").arg(address->text()));

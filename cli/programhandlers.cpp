@@ -1,12 +1,12 @@
 #include "programhandlers.h"
 
-#include "tooloutput.h"
 #include "controllerlink.h"
 #include "invocation.h"
 #include "jsonshapes.h"
 #include "programcompiler.h"
 #include "programinput.h"
 #include "textshapes.h"
+#include "tooloutput.h"
 #include "toolpathsvg.h"
 
 #include <QFileInfo>
@@ -18,40 +18,18 @@ QCommandLineOption jsonOption()
     return QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print JSON (docs/cli.md)."));
 }
 
-// Loads the program named by the first argument; false (reported) when it
-// cannot be read.
-bool loadProgram(Invocation &invocation, ProgramInput::Kind wanted, ProgramInput &program, int *exitCode)
-{
-    const QString path = invocation.argument(0);
-    const ProgramInput::Kind kind = ProgramInput::kindOf(path);
-    if (kind == ProgramInput::Kind::Unknown || (wanted != ProgramInput::Kind::Unknown && kind != wanted)) {
-        *exitCode = invocation.usage(QStringLiteral("\"%1\" is not a %2").arg(
-            path, wanted == ProgramInput::Kind::Source ? QStringLiteral("program file (.tqd)")
-                                                       : QStringLiteral("program file (.tqd) or compiled program (.elo)")));
-        return false;
-    }
-    QString error;
-    if (!program.load(path, &error)) {
-        *exitCode = invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
-        return false;
-    }
-    return true;
-}
-
 // The start state and parameter set of a dry run, read from a controller.
 // Only reads: open, the status, the parameter set, close.
 int readStart(Invocation &invocation, const ControllerAddress &address, DryRunStart &start)
 {
     ControllerLink link(0, address);
+    machine_status status{};
+    device_para para{};
     if (const int code = link.open(invocation.output); code != exitcode::Done)
         return code;
-    machine_status status{};
-    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Machine_Status", link.readStatus(status));
-        code != exitcode::Done)
+    if (const int code = link.read(invocation.output, status); code != exitcode::Done)
         return code;
-    device_para para{};
-    if (const int code = link.outcome(invocation.output, "TQD2810_Get_Device_Para", TQD2810_Get_Device_Para(link.id(), &para));
-        code != exitcode::Done)
+    if (const int code = link.read(invocation.output, para); code != exitcode::Done)
         return code;
     start = DryRunStart::fromStatus(status);
     start.para = para;
@@ -71,12 +49,30 @@ QList<QCommandLineOption> ProgramHandlers::checkOptions()
             jsonOption()};
 }
 
+int ProgramHandlers::readProgram(Invocation &invocation, int index, ProgramInput::Kind wanted, ProgramInput &program,
+                                 bool warn)
+{
+    const QString path = invocation.argument(index);
+    const ProgramInput::Kind kind = ProgramInput::kindOf(path);
+    if (kind == ProgramInput::Kind::Unknown || (wanted != ProgramInput::Kind::Unknown && kind != wanted))
+        return invocation.usage(QStringLiteral("\"%1\" is not a %2")
+                                    .arg(path, wanted == ProgramInput::Kind::Source
+                                                   ? QStringLiteral("program file (.tqd)")
+                                                   : QStringLiteral("program file (.tqd) or compiled program (.elo)")));
+    QString error;
+    if (!program.load(path, &error))
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(path, error));
+    if (warn)
+        for (const QString &line : program.noteLines(path) + program.warningLines(path))
+            invocation.output.note(line);
+    return exitcode::Done;
+}
+
 int ProgramHandlers::check(Invocation &invocation)
 {
     ProgramInput program;
-    int exitCode = exitcode::Done;
-    if (!loadProgram(invocation, ProgramInput::Kind::Source, program, &exitCode))
-        return exitCode;
+    if (const int code = readProgram(invocation, 0, ProgramInput::Kind::Source, program, false); code != exitcode::Done)
+        return code;
     const QString path = invocation.argument(0);
     const QStringList lines = program.noteLines(path) + program.warningLines(path);
     if (invocation.json())
@@ -97,22 +93,18 @@ QList<QCommandLineOption> ProgramHandlers::compileOptions()
 int ProgramHandlers::compile(Invocation &invocation)
 {
     ProgramInput program;
-    int exitCode = exitcode::Done;
-    if (!loadProgram(invocation, ProgramInput::Kind::Source, program, &exitCode))
-        return exitCode;
-    const QString path = invocation.argument(0);
-    for (const QString &line : program.noteLines(path) + program.warningLines(path))
-        invocation.output.note(line);
-    const QFileInfo source(path);
-    const QString output = invocation.isSet(QStringLiteral("output"))
+    if (const int code = readProgram(invocation, 0, ProgramInput::Kind::Source, program, true); code != exitcode::Done)
+        return code;
+    const QFileInfo source(invocation.argument(0));
+    const QString script = invocation.isSet(QStringLiteral("output"))
                                ? invocation.value(QStringLiteral("output"))
                                : ProgramCompiler::scriptPath(source.path(), source.completeBaseName());
     QString error;
-    if (!ProgramCompiler::compileToFile(program.rows, output, &error))
-        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(output, error));
+    if (!ProgramCompiler::compileToFile(program.rows, script, &error))
+        return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(script, error));
     invocation.output.print(QStringLiteral("%1: %2 rows, %3 bytes")
-                                    .arg(output, QString::number(program.rows.size()),
-                                         QString::number(program.compiled.size())));
+                                .arg(script, QString::number(program.rows.size()),
+                                     QString::number(program.compiled.size())));
     return exitcode::Done;
 }
 
@@ -145,11 +137,8 @@ int ProgramHandlers::dryRun(Invocation &invocation)
         source.from = from->text();
     }
     ProgramInput program;
-    int exitCode = exitcode::Done;
-    if (!loadProgram(invocation, ProgramInput::Kind::Unknown, program, &exitCode))
-        return exitCode;
-    for (const QString &line : program.noteLines(source.file) + program.warningLines(source.file))
-        invocation.output.note(line);
+    if (const int code = readProgram(invocation, 0, ProgramInput::Kind::Unknown, program, true); code != exitcode::Done)
+        return code;
     if (from) {
         if (const int result = readStart(invocation, *from, source.start); result != exitcode::Done)
             return result;

@@ -4,6 +4,8 @@
 #ifndef PROGRAMHANDLERS_H
 #define PROGRAMHANDLERS_H
 
+#include "programinput.h"
+
 #include <QCommandLineOption>
 #include <QList>
 
@@ -17,6 +19,13 @@ public:
     static QList<QCommandLineOption> compileOptions();
     static int dryRun(Invocation &invocation);
     static QList<QCommandLineOption> dryRunOptions();
+
+    // Reads the program that argument `index` names, of the kind `wanted`
+    // (Unknown: either); the exit code, Done when read (a wrong kind or an
+    // unreadable file reported). With `warn` the notes on its shape and its
+    // compile warnings go to standard error.
+    static int readProgram(Invocation &invocation, int index, ProgramInput::Kind wanted, ProgramInput &program,
+                           bool warn);
 };
 
 #endif

@@ -1,10 +1,10 @@
 #include "stophandlers.h"
 
-#include "tooloutput.h"
 #include "invocation.h"
 #include "jsonshapes.h"
 #include "stopsequence.h"
 #include "textshapes.h"
+#include "tooloutput.h"
 
 #include <atomic>
 #include <thread>

@@ -1,7 +1,7 @@
 #include "textshapes.h"
 
-#include "tooloutput.h"
 #include "statuswords.h"
+#include "tooloutput.h"
 #include "viewvalues.h"
 
 namespace textshapes {

@@ -1,8 +1,8 @@
 #include "tool.h"
 
 #include "commandtable.h"
-#include "tooloutput.h"
 #include "invocation.h"
+#include "tooloutput.h"
 
 namespace {
 
