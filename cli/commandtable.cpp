@@ -23,7 +23,8 @@ QVector<CommandSpec> makeCommands()
          QStringLiteral("Compiles a program file as the workbench does and writes the script whole: an earlier\n"
                         "script stays as it was when writing fails. Compile warnings go to standard error."),
          1, 1, &ProgramHandlers::compileOptions, &ProgramHandlers::compile},
-        {QStringLiteral("dryrun"), QStringLiteral("FILE.tqd|FILE.elo [--from ADDR[:PORT]] [--limit SECONDS] [--svg PATH] [--json]"),
+        {QStringLiteral("dryrun"),
+         QStringLiteral("FILE.tqd|FILE.elo [--from ADDR[:PORT]] [--limit SECONDS] [--svg PATH] [--json]"),
          QStringLiteral("run a program on the controller model"),
          QStringLiteral("Runs the program on the controller model, from zero positions and the factory parameter\n"
                         "set or, with --from, from a controller's positions, inputs and parameter set (only read\n"
@@ -130,7 +131,8 @@ QString CommandTable::helpText(const CommandSpec &command)
                       command.description, QString(), QStringLiteral("Options:")};
     for (const QCommandLineOption &option : command.options())
         lines << optionLine(option);
-    lines << optionLine(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    lines << optionLine(help);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -48,7 +48,8 @@ bool pollStatus(Invocation &invocation, const ControllerLink &link, const std::o
     const QString controller = link.address().text();
     if (result != TQD_OK) {
         if (invocation.json())
-            invocation.output.printJson(jsonshapes::statusFailure(controller, now, "TQD2810_Get_Machine_Status", result));
+            invocation.output.printJson(
+                jsonshapes::statusFailure(controller, now, "TQD2810_Get_Machine_Status", result));
         link.outcome(invocation.output, "TQD2810_Get_Machine_Status", result);
         return false;
     }
@@ -75,7 +76,8 @@ public:
     bool write(const QString &name, const QByteArray &bytes, QString *error)
     {
         QFile file(directory.filePath(name));
-        if (directory.isValid() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+        if (directory.isValid() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
+            && file.flush()) {
             path = file.fileName();
             return true;
         }
@@ -99,11 +101,13 @@ bool isProgramName(const QString &name)
 
 QList<QCommandLineOption> ControllerHandlers::statusOptions()
 {
-    return {QCommandLineOption(QStringLiteral("watch"), QStringLiteral("Read the status again and again until interrupted.")),
+    return {QCommandLineOption(QStringLiteral("watch"),
+                               QStringLiteral("Read the status again and again until interrupted.")),
             QCommandLineOption(QStringLiteral("interval"),
                                QStringLiteral("Milliseconds between two reads with --watch (default 500)."),
                                QStringLiteral("MS")),
-            QCommandLineOption(QStringLiteral("count"), QStringLiteral("Stop watching after N reads."), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("count"), QStringLiteral("Stop watching after N reads."),
+                               QStringLiteral("N")),
             jsonOption()};
 }
 
@@ -127,8 +131,8 @@ int ControllerHandlers::status(Invocation &invocation)
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
     bool lastOk = pollStatus(invocation, *link, version);
-    for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval)));
-         ++polls) {
+    for (qint64 polls = 1;
+         (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval))); ++polls) {
         if (!invocation.json())
             invocation.output.print(QString());
         lastOk = pollStatus(invocation, *link, version);
@@ -162,7 +166,8 @@ int ControllerHandlers::list(Invocation &invocation)
 
 QList<QCommandLineOption> ControllerHandlers::downloadOptions()
 {
-    return {QCommandLineOption(QStringLiteral("name"), QStringLiteral("Store the program under NAME."), QStringLiteral("NAME"))};
+    return {QCommandLineOption(QStringLiteral("name"), QStringLiteral("Store the program under NAME."),
+                               QStringLiteral("NAME"))};
 }
 
 int ControllerHandlers::download(Invocation &invocation)

@@ -50,10 +50,12 @@ int ParaHandlers::set(Invocation &invocation)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
     if (error.error != QJsonParseError::NoError)
-        return invocation.output.fail(exitcode::File, QStringLiteral("%1: not JSON: %2 at byte %3")
-                                                          .arg(path, error.errorString(), QString::number(error.offset)));
+        return invocation.output.fail(exitcode::File,
+                                      QStringLiteral("%1: not JSON: %2 at byte %3")
+                                          .arg(path, error.errorString(), QString::number(error.offset)));
     if (!document.isObject())
-        return invocation.output.fail(exitcode::File, QStringLiteral("%1: not a parameter set (a JSON object)").arg(path));
+        return invocation.output.fail(exitcode::File,
+                                      QStringLiteral("%1: not a parameter set (a JSON object)").arg(path));
     const ParaJson::Reading reading = ParaJson::read(document.object());
     if (!reading.ok())
         return invocation.output.fail(exitcode::File,

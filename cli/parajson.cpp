@@ -125,7 +125,8 @@ ParaJson::Reading ParaJson::read(const QJsonObject &document)
         case paravalues::IpProblem::None: break;
         case paravalues::IpProblem::Empty: problems << QStringLiteral("ip: empty"); break;
         case paravalues::IpProblem::TooLong:
-            problems << QStringLiteral("ip: \"%1\" is longer than %2 bytes").arg(ip, QString::number(sizeof(device_para::ip)));
+            problems << QStringLiteral("ip: \"%1\" is longer than %2 bytes")
+                            .arg(ip, QString::number(sizeof(device_para::ip)));
             break;
         case paravalues::IpProblem::NotLatin1:
             problems << QStringLiteral("ip: \"%1\" holds a character that has no 8-bit form").arg(ip);

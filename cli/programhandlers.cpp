@@ -116,7 +116,8 @@ QList<QCommandLineOption> ProgramHandlers::dryRunOptions()
             QCommandLineOption(QStringLiteral("limit"),
                                QStringLiteral("Stop the run after this much machine time (default 3600)."),
                                QStringLiteral("SECONDS")),
-            QCommandLineOption(QStringLiteral("svg"), QStringLiteral("Draw the tool path's three projections into PATH."),
+            QCommandLineOption(QStringLiteral("svg"),
+                               QStringLiteral("Draw the tool path's three projections into PATH."),
                                QStringLiteral("PATH")),
             jsonOption()};
 }
@@ -148,8 +149,8 @@ int ProgramHandlers::dryRun(Invocation &invocation)
     if (invocation.isSet(QStringLiteral("svg"))) {
         const QString svg = invocation.value(QStringLiteral("svg"));
         QString error;
-        if (!ToolPathSvg::write(svg, result.path, QStringLiteral("Tool path of %1").arg(QFileInfo(source.file).fileName()),
-                                &error))
+        if (!ToolPathSvg::write(svg, result.path,
+                                QStringLiteral("Tool path of %1").arg(QFileInfo(source.file).fileName()), &error))
             return invocation.output.fail(exitcode::File, QStringLiteral("%1: %2").arg(svg, error));
     }
     if (invocation.json())

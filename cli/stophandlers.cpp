@@ -15,7 +15,8 @@ QList<QCommandLineOption> StopHandlers::options()
     return {QCommandLineOption(QStringLiteral("timeout"),
                                QStringLiteral("Keep trying a stop that fails for this long (default 3)."),
                                QStringLiteral("SECONDS")),
-            QCommandLineOption(QStringLiteral("json"), QStringLiteral("Print one JSON document per controller (docs/cli.md)."))};
+            QCommandLineOption(QStringLiteral("json"),
+                               QStringLiteral("Print one JSON document per controller (docs/cli.md)."))};
 }
 
 int StopHandlers::stop(Invocation &invocation)

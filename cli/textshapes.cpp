@@ -55,7 +55,8 @@ QStringList status(const QString &controller, const machine_status &status, cons
                              onOff(viewvalues::bitSet(status.limit_p_status, axis)));
     lines << QStringLiteral("switches  ") + switches.join(QStringLiteral(", "));
     const QStringList programs = viewvalues::programNames(status);
-    lines << QStringLiteral("programs  ") + (programs.isEmpty() ? QStringLiteral("none") : programs.join(QStringLiteral(", ")));
+    lines << QStringLiteral("programs  ")
+            + (programs.isEmpty() ? QStringLiteral("none") : programs.join(QStringLiteral(", ")));
     if (version)
         lines << QStringLiteral("firmware  %1, library %2, serial %3")
                      .arg(version->firmware_version)
@@ -96,7 +97,8 @@ QStringList dryRun(const DryRunResult &result, const QByteArray &program)
 QString stop(const QString &controller, const StopOutcome &outcome)
 {
     if (outcome.delivered)
-        return QStringLiteral("%1: program and axes stopped (%2 s)").arg(controller, QString::number(outcome.seconds, 'f', 3));
+        return QStringLiteral("%1: program and axes stopped (%2 s)")
+            .arg(controller, QString::number(outcome.seconds, 'f', 3));
     return QStringLiteral("%1: stop not delivered: %2")
         .arg(controller, ToolOutput::libraryFailureText(outcome.operation, outcome.code));
 }

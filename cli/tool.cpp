@@ -20,7 +20,8 @@ int help(const QStringList &names, ToolOutput &output)
     const QString name = names.join(QLatin1Char(' '));
     const QVector<const CommandSpec *> commands = CommandTable::named(name);
     if (commands.isEmpty())
-        return output.fail(exitcode::Usage, QStringLiteral("help: no command \"%1\" (tqd2810 help lists them)").arg(name));
+        return output.fail(exitcode::Usage,
+                           QStringLiteral("help: no command \"%1\" (tqd2810 help lists them)").arg(name));
     for (int i = 0; i < commands.size(); ++i)
         output.printText((i > 0 ? QStringLiteral("\n") : QString()) + CommandTable::helpText(*commands[i]));
     return exitcode::Done;
@@ -53,7 +54,8 @@ int Tool::run(const QStringList &words, ToolOutput &output)
         for (const CommandSpec *candidate : CommandTable::named(first))
             commands << QStringLiteral("tqd2810 ") + candidate->name;
         if (!commands.isEmpty())
-            return output.fail(exitcode::Usage, QStringLiteral("%1: one of %2").arg(first, commands.join(QStringLiteral(", "))));
+            return output.fail(exitcode::Usage,
+                               QStringLiteral("%1: one of %2").arg(first, commands.join(QStringLiteral(", "))));
         return output.fail(exitcode::Usage, QStringLiteral("no command \"%1\" (tqd2810 help lists them)").arg(first));
     }
     Invocation invocation(*command, output);

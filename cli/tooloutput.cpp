@@ -45,7 +45,8 @@ int ToolOutput::fail(exitcode::Code code, const QString &message)
 
 int ToolOutput::libraryFailure(const QString &where, const char *operation, int result)
 {
-    return fail(exitcode::ofLibraryResult(result), where + QStringLiteral(": ") + libraryFailureText(operation, result));
+    return fail(exitcode::ofLibraryResult(result),
+                where + QStringLiteral(": ") + libraryFailureText(operation, result));
 }
 
 QString ToolOutput::libraryFailureText(const char *operation, int result)

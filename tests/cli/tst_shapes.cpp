@@ -104,7 +104,8 @@ void TestShapes::paraWrongFields_data()
     QTest::newRow("negative unsigned") << "baud232" << QJsonValue(-1) << "baud232: \"-1\" is not a whole number";
     QTest::newRow("text not a number") << "axes.z.div" << QJsonValue("fast") << "axes.z.div: \"fast\" is not";
     QTest::newRow("text with group separator") << "id" << QJsonValue("1,000") << "id: \"1,000\" is not";
-    QTest::newRow("true is no number") << "axes.y.home_time" << QJsonValue(true) << "axes.y.home_time: must be a number";
+    QTest::newRow("true is no number") << "axes.y.home_time" << QJsonValue(true)
+                                       << "axes.y.home_time: must be a number";
     QTest::newRow("missing field") << "axes.y.div" << QJsonValue(QJsonValue::Undefined) << "axes.y.div: missing";
     QTest::newRow("empty IP") << "ip" << QJsonValue("") << "ip: empty";
     QTest::newRow("IP over 15 bytes") << "ip" << QJsonValue("127.100.200.2501") << "ip: \"127.100.200.2501\" is longer";
@@ -164,8 +165,9 @@ void TestShapes::failureLine_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("line");
-    QTest::newRow("named") << int(TQD_ERR_NO_SUCH_PROGRAM)
-                           << "TQD2810_Start_Auto_Run failed: TQD_ERR_NO_SUCH_PROGRAM (-14): no program of that name is stored";
+    QTest::newRow("named")
+        << int(TQD_ERR_NO_SUCH_PROGRAM)
+        << "TQD2810_Start_Auto_Run failed: TQD_ERR_NO_SUCH_PROGRAM (-14): no program of that name is stored";
     QTest::newRow("unknown code") << -99 << "TQD2810_Start_Auto_Run failed: result -99: unknown result code";
 }
 

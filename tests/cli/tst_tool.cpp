@@ -25,7 +25,10 @@ struct Run {
     QByteArray out;
     QByteArray err;
 
-    QList<QByteArray> outLines() const { return out.trimmed().isEmpty() ? QList<QByteArray>() : out.trimmed().split('\n'); }
+    QList<QByteArray> outLines() const
+    {
+        return out.trimmed().isEmpty() ? QList<QByteArray>() : out.trimmed().split('\n');
+    }
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
@@ -125,14 +128,17 @@ void TestTool::usageAndExitCodes_data()
 
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(closedLoopbackPort());
     QTest::newRow("unknown command") << QStringList{"jog"} << 2 << "no command \"jog\"";
-    QTest::newRow("unknown option") << QStringList{"status", "127.0.0.1", "--fast"} << 2 << "status: Unknown option 'fast'";
+    QTest::newRow("unknown option") << QStringList {"status", "127.0.0.1", "--fast"} << 2
+                                    << "status: Unknown option 'fast'";
     QTest::newRow("missing argument") << QStringList{"start", "127.0.0.1"} << 2 << "start: missing arguments";
     QTest::newRow("port out of range") << QStringList{"list", "127.0.0.1:70000"} << 2 << "\"70000\" is not a port";
     QTest::newRow("address the library refuses") << QStringList{"list", "localhost"} << 2
                                                  << "TQD_ERR_BAD_ADDRESS (-4): the address or port is not valid";
-    QTest::newRow("time limit not a number") << QStringList{"dryrun", "x.elo", "--limit", "1,5"} << 2 << "--limit takes a number";
-    QTest::newRow("controller not reached") << QStringList{"status", closed} << 1
-                                            << "TQD2810_Open_Device failed: TQD_ERR_CONNECT (-5): nothing accepted the connection";
+    QTest::newRow("time limit not a number")
+        << QStringList {"dryrun", "x.elo", "--limit", "1,5"} << 2 << "--limit takes a number";
+    QTest::newRow("controller not reached")
+        << QStringList {"status", closed} << 1
+        << "TQD2810_Open_Device failed: TQD_ERR_CONNECT (-5): nothing accepted the connection";
     QTest::newRow("file not readable") << QStringList{"check", "missing.tqd"} << 3 << "missing.tqd: ";
     QTest::newRow("not a program file") << QStringList{"check", "notes.txt"} << 2 << "is not a program file (.tqd)";
 }
