@@ -25,7 +25,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The package's own library: dpkg-shlibdeps finds it in the package.
+# The package's own library: a shlibs entry for programs built against it,
+# and ldconfig run when the package comes and goes. dpkg-shlibdeps finds it
+# through the programs' run path, so it adds no dependency for it.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_INSTALL_LIBDIR})
 include(CPack)
