@@ -61,7 +61,7 @@ bool pollStatus(Invocation &invocation, const ControllerLink &link, const std::o
 }
 
 // Sleeps `interval`, or less when interrupted; false when interrupted.
-bool pause(std::chrono::milliseconds interval)
+bool waitBetweenReads(std::chrono::milliseconds interval)
 {
     const auto wake = std::chrono::steady_clock::now() + interval;
     while (!interrupted && std::chrono::steady_clock::now() < wake)
@@ -69,27 +69,23 @@ bool pause(std::chrono::milliseconds interval)
     return !interrupted;
 }
 
-// A program to store under `name`, in a directory of the tool's own: the
-// library stores a program under its file's name.
-class StagedProgram {
-public:
-    bool write(const QString &name, const QByteArray &bytes, QString *error)
-    {
-        QFile file(directory.filePath(name));
-        if (directory.isValid() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-            && file.flush()) {
-            path = file.fileName();
-            return true;
-        }
-        *error = directory.isValid() ? file.errorString() : directory.errorString();
+// Writes a program to store under `name` into `directory`, a directory of
+// the tool's own: the library stores a program under its file's name.
+bool stageProgram(const QTemporaryDir &directory, const QString &name, const QByteArray &bytes, QByteArray *path,
+                  QString *error)
+{
+    if (!directory.isValid()) {
+        *error = directory.errorString();
         return false;
     }
-    QByteArray localPath() const { return QFile::encodeName(path); }
-
-private:
-    QTemporaryDir directory;
-    QString path;
-};
+    QFile file(directory.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    *path = QFile::encodeName(file.fileName());
+    return true;
+}
 
 bool isProgramName(const QString &name)
 {
@@ -130,9 +126,9 @@ int ControllerHandlers::status(Invocation &invocation)
     interrupted = false;
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
+    const std::chrono::milliseconds between(qint64(*interval));
     bool lastOk = pollStatus(invocation, *link, version);
-    for (qint64 polls = 1;
-         (*count == 0 || polls < qint64(*count)) && pause(std::chrono::milliseconds(qint64(*interval))); ++polls) {
+    for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && waitBetweenReads(between); ++polls) {
         if (!invocation.json())
             invocation.output.print(QString());
         lastOk = pollStatus(invocation, *link, version);
@@ -186,15 +182,16 @@ int ControllerHandlers::download(Invocation &invocation)
     if (const int code = ProgramHandlers::readProgram(invocation, 1, ProgramInput::Kind::Unknown, program, true);
         code != exitcode::Done)
         return code;
-    StagedProgram staged;
+    const QTemporaryDir staging;
+    QByteArray staged;
     QString error;
-    if (!staged.write(name, program.compiled, &error))
+    if (!stageProgram(staging, name, program.compiled, &staged, &error))
         return invocation.output.fail(exitcode::File, QStringLiteral("cannot stage the program: %1").arg(error));
 
     std::optional<ControllerLink> link;
     if (const int code = invocation.openController(link); code != exitcode::Done)
         return code;
-    const int result = TQD2810_Download_File(link->id(), staged.localPath().constData(), TQD_FILE_PROGRAM);
+    const int result = TQD2810_Download_File(link->id(), staged.constData(), TQD_FILE_PROGRAM);
     if (const int code = link->outcome(invocation.output, "TQD2810_Download_File", result); code != exitcode::Done)
         return code;
     invocation.output.print(QStringLiteral("%1: stored %2 (%3 rows)")

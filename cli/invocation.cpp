@@ -42,7 +42,7 @@ bool Invocation::json() const
 int Invocation::usage(const QString &message) const
 {
     return output.fail(exitcode::Usage, QStringLiteral("%1: %2 (usage: tqd2810 %1 %3)")
-                                             .arg(command.name, message, command.synopsis));
+                                            .arg(command.name, message, command.synopsis));
 }
 
 std::optional<ControllerAddress> Invocation::address(const QString &text)
@@ -72,7 +72,7 @@ std::optional<double> Invocation::number(const QString &option, double fallback,
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value) || value < min || value > max) {
         usage(QStringLiteral("--%1 takes a number from %2 to %3, not \"%4\"")
-                         .arg(option, QString::number(min), QString::number(max), text));
+                  .arg(option, QString::number(min), QString::number(max), text));
         return std::nullopt;
     }
     return value;

@@ -34,6 +34,7 @@ int StopHandlers::stop(Invocation &invocation)
 
     // One thread per controller, each with an id of its own; every one
     // reports as soon as its stop is delivered or its time is up.
+    const bool json = invocation.json();
     std::atomic_bool allDelivered{true};
     std::vector<std::thread> threads;
     const auto limit = std::chrono::milliseconds(qint64(*timeout * 1000));
@@ -43,11 +44,11 @@ int StopHandlers::stop(Invocation &invocation)
             const StopOutcome outcome = StopSequence::run(i, address, limit);
             if (!outcome.delivered)
                 allDelivered = false;
-            if (invocation.json())
+            if (json)
                 invocation.output.printJson(jsonshapes::stop(address.text(), outcome));
             if (!outcome.delivered)
                 invocation.output.fail(exitcode::Refused, textshapes::stop(address.text(), outcome));
-            else if (!invocation.json())
+            else if (!json)
                 invocation.output.print(textshapes::stop(address.text(), outcome));
         });
     for (std::thread &thread : threads)
