@@ -126,7 +126,7 @@ int ControllerHandlers::status(Invocation &invocation)
     interrupted = false;
     std::signal(SIGINT, interrupt);
     std::signal(SIGTERM, interrupt);
-    const std::chrono::milliseconds between(qint64(*interval));
+    const std::chrono::milliseconds between{qint64(*interval)};
     bool lastOk = pollStatus(invocation, *link, version);
     for (qint64 polls = 1; (*count == 0 || polls < qint64(*count)) && waitBetweenReads(between); ++polls) {
         if (!invocation.json())
