@@ -1,11 +1,11 @@
 #include "toolpathsvg.h"
 
+#include "toolpathpainter.h"
 #include "toolpathprojection.h"
 
 #include <QBuffer>
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
@@ -20,40 +20,12 @@ constexpr int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
 void paintProjection(QPainter &painter, const QRectF &cell, const ToolPathProjection &projection)
 {
     const QRectF area = cell.adjusted(Margin, Margin / 2, -Margin / 2, -Margin);
-    painter.setPen(QColor(160, 160, 160));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(area);
     painter.setPen(Qt::black);
     painter.drawText(QRectF(cell.left(), area.bottom() + 2, cell.width(), 16), Qt::AlignHCenter,
                      ToolPathProjection::axisName(projection.horizontalAxis()));
     painter.drawText(QRectF(cell.left(), area.center().y() - 8, Margin - 16, 16), Qt::AlignHCenter,
                      ToolPathProjection::axisName(projection.verticalAxis()));
-    const QVector<QPointF> &points = projection.points();
-    if (points.isEmpty())
-        return;
-
-    const ToolPathProjection::Fit fit = projection.fit(area);
-    painter.setPen(QColor(90, 90, 90));
-    painter.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 14), Qt::AlignLeft,
-                     QString::number(fit.left(), 'g', 5));
-    painter.drawText(QRectF(area.left(), area.bottom() + 2, area.width(), 14), Qt::AlignRight,
-                     QString::number(fit.right(), 'g', 5));
-    painter.drawText(QRectF(cell.left(), area.top(), Margin - 2, 14), Qt::AlignRight,
-                     QString::number(fit.top(), 'g', 4));
-    painter.drawText(QRectF(cell.left(), area.bottom() - 14, Margin - 2, 14), Qt::AlignRight,
-                     QString::number(fit.bottom(), 'g', 4));
-
-    QPainterPath line;
-    line.moveTo(fit.toArea(points.first()));
-    for (int i = 1; i < points.size(); ++i)
-        line.lineTo(fit.toArea(points[i]));
-    painter.setPen(QPen(QColor(30, 90, 200), 1.5));
-    painter.drawPath(line);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 160, 0));
-    painter.drawEllipse(fit.toArea(points.first()), 4, 4);
-    painter.setBrush(QColor(210, 0, 0));
-    painter.drawEllipse(fit.toArea(points.last()), 3.5, 3.5);
+    ToolPathPainter::paint(painter, projection, area, cell.left());
 }
 
 } // namespace

@@ -21,6 +21,16 @@ QPointF ToolPathProjection::Fit::toArea(const QPointF &point) const
                    area.center().y() - (point.y() - middle.y()) * scale);
 }
 
+QVector<ToolPathProjection::Fit::Label> ToolPathProjection::Fit::edgeLabels(double left) const
+{
+    const QRectF below(area.left(), area.bottom() + 2, area.width(), 14);
+    const double width = area.left() - left - 2;
+    return {{below, Qt::AlignLeft, QString::number(this->left(), 'g', 5)},
+            {below, Qt::AlignRight, QString::number(right(), 'g', 5)},
+            {QRectF(left, area.top(), width, 14), Qt::AlignRight, QString::number(top(), 'g', 4)},
+            {QRectF(left, area.bottom() - 14, width, 14), Qt::AlignRight, QString::number(bottom(), 'g', 4)}};
+}
+
 ToolPathProjection::Fit ToolPathProjection::fit(const QRectF &area) const
 {
     Fit fit;

@@ -34,6 +34,16 @@ public:
         double right() const { return middle.x() + area.width() / 2 / scale; }
         double bottom() const { return middle.y() - area.height() / 2 / scale; }
         double top() const { return middle.y() + area.height() / 2 / scale; }
+
+        // The edge values as a drawing writes them: the horizontal axis's
+        // below the area, the vertical axis's beside it, right-aligned
+        // between `left` and the area.
+        struct Label {
+            QRectF box;
+            Qt::Alignment alignment;
+            QString text;
+        };
+        QVector<Label> edgeLabels(double left) const;
     };
     // The path fitted into `area`, with 8 % of room; a path shorter than one
     // unit is shown at one unit's span. Only for a path with points.

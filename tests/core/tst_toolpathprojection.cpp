@@ -49,9 +49,16 @@ void TestToolPathProjection::fitsThePathIntoTheArea()
     // The middle of the path at the middle of the area; up is up.
     QCOMPARE(fit.toArea(fit.middle), area.center());
     QVERIFY(fit.toArea(QPointF(0, 1)).y() < fit.toArea(QPointF(0, 0)).y());
-    // The edge values are those the area shows.
+    // The edge values are those the area shows, written below it and to
+    // its left.
     QVERIFY(qFuzzyCompare(fit.right() - fit.left(), area.width() / scale));
     QVERIFY(qFuzzyCompare(fit.top() - fit.bottom(), area.height() / scale));
+    const auto labels = fit.edgeLabels(area.left() - 30);
+    QCOMPARE(labels.size(), 4);
+    QCOMPARE(labels[0].text, QString::number(fit.left(), 'g', 5));
+    QCOMPARE(labels[3].text, QString::number(fit.bottom(), 'g', 4));
+    QVERIFY(labels[0].box.top() > area.bottom() && labels[1].alignment == Qt::AlignRight);
+    QVERIFY(labels[2].box.right() < area.left() && labels[2].box.width() == 28);
 }
 
 QTEST_GUILESS_MAIN(TestToolPathProjection)
