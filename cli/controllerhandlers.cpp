@@ -151,7 +151,7 @@ int ControllerHandlers::list(Invocation &invocation)
         return code;
     if (const int code = link->read(invocation.output, status); code != exitcode::Done)
         return code;
-    const QStringList names = viewvalues::programNames(status);
+    const QStringList names = viewvalues::programNameTexts(status);
     if (invocation.json())
         invocation.output.printJson(jsonshapes::programs(link->address().text(), names));
     else

@@ -104,7 +104,7 @@ QJsonObject status(const QString &controller, const QDateTime &time, const machi
     out.insert(QStringLiteral("limit_switches"),
                QJsonObject{{QStringLiteral("negative"), bits(status.limit_n_status, 3, false)},
                            {QStringLiteral("positive"), bits(status.limit_p_status, 3, false)}});
-    out.insert(QStringLiteral("programs"), QJsonArray::fromStringList(viewvalues::programNames(status)));
+    out.insert(QStringLiteral("programs"), QJsonArray::fromStringList(viewvalues::programNameTexts(status)));
     if (version)
         out.insert(QStringLiteral("identity"),
                    QJsonObject{{QStringLiteral("firmware_version"), qint64(version->firmware_version)},

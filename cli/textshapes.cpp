@@ -54,7 +54,7 @@ QStringList status(const QString &controller, const machine_status &status, cons
                         .arg(QLatin1String(axisNames[axis]), onOff(viewvalues::bitSet(status.limit_n_status, axis)),
                              onOff(viewvalues::bitSet(status.limit_p_status, axis)));
     lines << QStringLiteral("switches  ") + switches.join(QStringLiteral(", "));
-    const QStringList programs = viewvalues::programNames(status);
+    const QStringList programs = viewvalues::programNameTexts(status);
     lines << QStringLiteral("programs  ")
             + (programs.isEmpty() ? QStringLiteral("none") : programs.join(QStringLiteral(", ")));
     if (version)
