@@ -16,6 +16,7 @@
 #include "trace.h"
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
+#include "visibletext.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -23,8 +24,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QShowEvent>
@@ -229,10 +230,7 @@ void TQD2810View::applyPageTitles()
                            QObject::tr(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabSpeedCurve), QObject::tr("SpeedCurve"));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabPosCurve), QObject::tr("PosCurve"));
-    if (speedCurve)
-        speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
-    if (posCurve)
-        posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    applyCurveTexts();
 }
 
 // ---------------------------------------------------------------- realtime curves
@@ -244,14 +242,28 @@ void TQD2810View::initCurves()
     speedCurve = new SpeedCurve(this);
     speedCurve->initChart(QObject::tr("X Y ZSpeed Curve"));
     auto *speedLayout = new QVBoxLayout;
+    speedLayout->setContentsMargins(0, 0, 0, 0);
     speedLayout->addWidget(speedCurve->getChartView());
     ui->widgetX->setLayout(speedLayout);
 
     posCurve = new SpeedCurve(this);
     posCurve->initChart(QObject::tr("X Y ZPos Curve"));
     auto *posLayout = new QVBoxLayout;
+    posLayout->setContentsMargins(0, 0, 0, 0);
     posLayout->addWidget(posCurve->getChartView());
     ui->widgetPos->setLayout(posLayout);
+    applyCurveTexts();
+}
+
+void TQD2810View::applyCurveTexts()
+{
+    if (!speedCurve || !posCurve)
+        return;
+    const QString sample = QObject::tr("Sample number");
+    speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
+    speedCurve->setAxisTitles(sample, QObject::tr("Speed"));
+    posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    posCurve->setAxisTitles(sample, QObject::tr("Position"));
 }
 
 void TQD2810View::feedCurves(const machine_status &info)
@@ -459,20 +471,37 @@ void TQD2810View::showPauseCaptions()
         button.first->setText(button.second ? QObject::tr("Resume") : QObject::tr("Pause"));
 }
 
-void TQD2810View::showPrograms(const QStringList &names)
+void TQD2810View::showPrograms(const QList<QByteArray> &names)
 {
     // Rebuilt in place rather than cleared, so that the operator's selection
     // survives the refreshes while the list stays the same.
     QComboBox *list = ui->cbFileList;
+    const QByteArray chosen = chosenProgram();
     if (names.isEmpty()) {
         list->setMaxCount(0);
         list->clear();
         return;
     }
     list->setMaxCount(names.size());
-    list->addItems(names);
-    for (int i = 0; i < names.size(); ++i)
-        list->setItemText(i, names.at(i));
+    while (list->count() < names.size())
+        list->addItem(QString());
+    for (int i = 0; i < names.size(); ++i) {
+        list->setItemText(i, visibletext::fromUtf8(names.at(i)));
+        list->setItemData(i, names.at(i));
+    }
+    // The selection follows the program chosen when the list shifts under
+    // it; when that program is gone, nothing is chosen: Start and Del must
+    // never fall on a program the operator did not pick.
+    if (!chosen.isEmpty()) {
+        const int at = list->findData(chosen);
+        if (at != list->currentIndex())
+            list->setCurrentIndex(at);
+    }
+}
+
+QByteArray TQD2810View::chosenProgram() const
+{
+    return ui->cbFileList->currentData().toByteArray();
 }
 
 // ---------------------------------------------------------------- single-axis motion
@@ -851,11 +880,45 @@ std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810Vi
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                      QMessageBox::Save);
     };
+std::function<bool(QWidget *, const QString &)> TQD2810View::askOverwritePartlyRead =
+    [](QWidget *parent, const QString &filePath) {
+        return QMessageBox::question(parent, QObject::tr("Save Program"),
+                                     QObject::tr("Overwrite %1, which was not read completely?").arg(filePath),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile =
+    [](QWidget *parent, const QString &filePath) {
+        return QMessageBox::question(parent, QObject::tr("Save Program"),
+                                     QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
 
 namespace {
 // Program messages: results in black, failures and findings in red.
 const QColor programResultColour(0, 0, 0, 255);
 const QColor programFaultColour(255, 0, 0, 255);
+
+// How messages name an open program: by name, tab and controller tab, since
+// two programs may carry the same name.
+QString programPlace(const MyTableWidget *program)
+{
+    QWidget *page = program->parentWidget();
+    const QTabWidget *tabs = nullptr;
+    const TQD2810View *view = nullptr;
+    for (QWidget *up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (!tabs)
+            tabs = qobject_cast<const QTabWidget *>(up);
+        if ((view = qobject_cast<const TQD2810View *>(up)))
+            break;
+    }
+    const int tab = tabs ? tabs->indexOf(page) + 1 : 0;
+    const QString name = program->programName();
+    if (view && !view->objectName().isEmpty())
+        return QObject::tr("Program %1 (Tab %2 Of %3)").arg(name).arg(tab).arg(view->objectName());
+    return QObject::tr("Program %1 (Tab %2)").arg(name).arg(tab);
+}
 
 // NewLine and DelLine have keys, named in their tool tips.
 void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine)
@@ -981,9 +1044,27 @@ void TQD2810View::saveCurrentFile(QString path)
         saveProgram(program, path);
 }
 
+bool TQD2810View::maySaveAs(MyTableWidget *program, const QString &filePath)
+{
+    if (const MyTableWidget *owner = MyTableWidget::ownerOf(filePath, program)) {
+        emit debugMessage(QObject::tr("Save Refused, File Path：%1 Is The File Of %2, Not Of %3")
+                              .arg(filePath, programPlace(owner), programPlace(program)),
+                          programFaultColour);
+        return false;
+    }
+    const bool ownFile = ProgramFile::samePath(filePath, program->programFile());
+    const bool agreed = ownFile ? !program->partlyRead() || askOverwritePartlyRead(this, filePath)
+                                : !QFileInfo::exists(filePath) || askReplaceFile(this, filePath);
+    if (!agreed)
+        emit debugMessage(QObject::tr("Save Cancelled, File Path：%1").arg(filePath), programResultColour);
+    return agreed;
+}
+
 bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
 {
-    const QString filePath = dir + QLatin1Char('/') + program->programName() + QStringLiteral(".tqd");
+    const QString filePath = ProgramFile::path(dir, program->programName());
+    if (!maySaveAs(program, filePath))
+        return false;
     QString error;
     if (!ProgramFile::save(filePath, program->rows(), &error)) {
         emit debugMessage(QObject::tr("Save Fail, File Path：%1, %2").arg(filePath, error), programFaultColour);
@@ -991,6 +1072,7 @@ bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
     }
     program->setDirectory(dir);
     program->setWritten(1);
+    program->setPartlyRead(false);
     program->setModified(false);
     emit debugMessage(QObject::tr("Save Success, File Path：%1").arg(filePath), programResultColour);
     return true;
@@ -1023,6 +1105,7 @@ bool TQD2810View::openProgram(const QString &filePath)
     MyTableWidget *program = addProgramTab(name);
     program->setDirectory(dir);
     program->setRows(file.rows);
+    program->setPartlyRead(!file.complete());
     emit debugMessage(QObject::tr("Open File Success"), programResultColour);
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
@@ -1034,11 +1117,6 @@ bool TQD2810View::openProgram(const QString &filePath)
 namespace {
 const QColor runResultColour(0, 0, 0, 255);
 const QColor runFaultColour(255, 0, 0, 255);
-
-// The library takes stored names as the controller lists them, in UTF-8
-// (and local paths in the file-name encoding, sendDownload); Latin-1 would
-// turn every other character into "?" and the name would never be found.
-QByteArray storedName(const QString &name) { return name.toUtf8(); }
 } // namespace
 
 void TQD2810View::on_pbTranslateFile_clicked()
@@ -1055,6 +1133,15 @@ void TQD2810View::on_pbTranslateFile_clicked()
         return;
     const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     TRACE() << path;
+    // The controller stores a script under its file name: another program's
+    // script of the same name must not be written over, or its Download
+    // would send this one.
+    if (const MyTableWidget *owner = MyTableWidget::ownerOf(path, program)) {
+        emit debugMessage(QObject::tr("Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3")
+                              .arg(path, programPlace(owner), programPlace(program)),
+                          runFaultColour);
+        return;
+    }
     reportCompileWarnings(program->rows());
     QString error;
     if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
@@ -1062,6 +1149,7 @@ void TQD2810View::on_pbTranslateFile_clicked()
         return;
     }
     program->setWritten(1);
+    program->setScriptFile(path);
     emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
 }
 
@@ -1074,11 +1162,13 @@ void TQD2810View::on_pbDownloadFile_clicked()
     const MyTableWidget *program = currentProgram();
     if (!program)
         return;
-    if (!program->written()) {
+    // Only a script this program compiled: whatever else lies beside its
+    // file under its name may be another program's.
+    const QString path = program->scriptFile();
+    if (path.isEmpty()) {
         emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
         return;
     }
-    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     if (!controller)
         return;
     sendDownload(path, TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
@@ -1089,10 +1179,10 @@ void TQD2810View::on_pbDownloadFile_clicked()
 
 void TQD2810View::on_pbStartAutoRun_clicked()
 {
-    const QString name = ui->cbFileList->currentText();
+    const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
-    send(LinkCommand::startProgram(storedName(name)), [this](const LinkCommand &, int rc) {
+    send(LinkCommand::startProgram(name), [this](const LinkCommand &, int rc) {
         if (rc)
             emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
     });
@@ -1111,10 +1201,10 @@ void TQD2810View::on_pbStopAutoRun_clicked()
 
 void TQD2810View::on_pbCloseFile_clicked()
 {
-    const QString name = ui->cbFileList->currentText();
+    const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
-    send(LinkCommand::deleteProgram(storedName(name)), [this](const LinkCommand &, int rc) {
+    send(LinkCommand::deleteProgram(name), [this](const LinkCommand &, int rc) {
         if (rc)
             emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
     });
@@ -1129,7 +1219,7 @@ const QColor compileWarningColour(255, 140, 0);
 
 void TQD2810View::reportCompileWarnings(const ProgramRows &rows)
 {
-    for (const QString &line : CompileWarnings::messages(rows))
+    for (const QString &line : CompileWarnings::summary(rows))
         emit debugMessage(line, compileWarningColour);
 }
 

@@ -123,9 +123,16 @@ public:
     static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> chooseOpenFile;
     // Save, Discard or Cancel for a changed program whose tab is closing.
     static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
+    // Whether to save over the program's own file, which was read only in
+    // part when it was opened (true: overwrite).
+    static std::function<bool(QWidget *parent, const QString &filePath)> askOverwritePartlyRead;
+    // Whether to replace an existing file that is not the program's own
+    // (true: replace).
+    static std::function<bool(QWidget *parent, const QString &filePath)> askReplaceFile;
 
     // ---- dry run
-    // One orange line in the print dock per doubtful cell of `rows`.
+    // One orange line in the print dock per doubtful cell of `rows`, for the
+    // first CompileWarnings::MaxShown of them, and a line counting the rest.
     void reportCompileWarnings(const ProgramRows &rows);
     // Compiles the current program in memory and tries it on the controller
     // model in a window of its own; null without a current program.
@@ -228,6 +235,10 @@ private:
     DryRunStart dryRunStart(QString *note) const;
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
+    // Whether `program` may be saved as `filePath`: never over a file of
+    // another open program; over a file read only in part, or a file that
+    // is not its own, only as the operator answers. Says why not.
+    bool maySaveAs(MyTableWidget *program, const QString &filePath);
     // Whether the tab of `program` may close: at once when nothing changed
     // since it was made, opened or saved; else as the operator answers (a
     // save that fails or is cancelled keeps the tab).
@@ -244,9 +255,15 @@ private:
 
     void applyPageTitles();
     void feedCurves(const machine_status &info);
+    void applyCurveTexts();
     // The record in the form's fields, lists, boxes and pause captions.
     void showRecord(const machine_status &info);
-    void showPrograms(const QStringList &names);
+    // Lists the stored programs by name; each entry keeps the name's bytes
+    // (item data) for Start and Del, and the selection stays with the bytes
+    // chosen.
+    void showPrograms(const QList<QByteArray> &names);
+    // The bytes of the stored program chosen in the list; empty for none.
+    QByteArray chosenProgram() const;
     // Puts the form into a scroll area, under the link-lost mark.
     void makeScrollable();
     // Names every typed field after the label beside it and remembers the
