@@ -1,6 +1,6 @@
 #include "tqd2810.h"
 
-#include "controllerlink.h"
+#include "controllerworker.h"
 #include "trace.h"
 
 #include <QEventLoop>
@@ -20,7 +20,7 @@ namespace {
 // Process-wide, like the library's own table of ids: every instance opens,
 // closes and sends through the same lists.
 struct LinkEntry {
-    std::unique_ptr<ControllerLink> link;
+    std::unique_ptr<ControllerWorker> link;
     TQD2810 *owner; // reports through its signals; ends the link when it goes
 };
 std::mutex registryLock;
@@ -44,7 +44,7 @@ TQD2810::~TQD2810()
     TRACE() << deviceIdList().size();
     // The links this object reports for end with it; the controllers stay
     // open, and another instance starts their links again when it needs them.
-    std::vector<std::unique_ptr<ControllerLink>> own;
+    std::vector<std::unique_ptr<ControllerWorker>> own;
     {
         std::lock_guard<std::mutex> lock(registryLock);
         for (auto entry = links.begin(); entry != links.end();) {
@@ -86,7 +86,7 @@ int TQD2810::open(int id, const char *ip, int port)
 
 int TQD2810::close(int id)
 {
-    std::unique_ptr<ControllerLink> link;
+    std::unique_ptr<ControllerWorker> link;
     {
         std::lock_guard<std::mutex> lock(registryLock);
         const auto entry = links.find(id);
@@ -127,13 +127,13 @@ std::optional<machine_status> TQD2810::latestStatus(int id, qint64 *ageMs)
     return entry == links.end() ? std::nullopt : entry->second.link->latest(ageMs);
 }
 
-ControllerLink *TQD2810::linkLocked(int id)
+ControllerWorker *TQD2810::linkLocked(int id)
 {
     auto entry = links.find(id);
     if (entry == links.end()) {
         // Called on the link's thread: the signals reach receivers on other
         // threads queued.
-        ControllerLink::Reports reports;
+        ControllerWorker::Reports reports;
         reports.polled = [this](int id, int result, const machine_status &record) {
             if (result > 0)
                 emit machinePara(id, record);
@@ -141,7 +141,7 @@ ControllerLink *TQD2810::linkLocked(int id)
                 emit pollFailed(id, result);
         };
         reports.done = [this](int id, const LinkCommand &command, int result) { emit commandDone(id, command, result); };
-        entry = links.emplace(id, LinkEntry{std::make_unique<ControllerLink>(id, std::move(reports)), this}).first;
+        entry = links.emplace(id, LinkEntry{std::make_unique<ControllerWorker>(id, std::move(reports)), this}).first;
     }
     return entry->second.link.get();
 }

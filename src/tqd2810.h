@@ -3,7 +3,7 @@
 // process-wide list of open ids, forwards every library operation, and
 // carries the polling pass (run) for a thread of its own.
 //
-// Every open controller has a link (ControllerLink): a worker thread that
+// Every open controller has a link (ControllerWorker): a worker thread that
 // makes the calls on that controller, one at a time. The pass asks each
 // link for a status poll every 200 ms; commands sent with send() go through
 // the same link (a stop ahead of the waiting commands that start no motion).
@@ -22,7 +22,7 @@
 
 #include <optional>
 
-class ControllerLink;
+class ControllerWorker;
 
 class TQD2810 : public QObject {
     Q_OBJECT
@@ -102,7 +102,7 @@ public slots:
 private:
     // The link of `id`, started (owned by this object) when there is none;
     // the registry's lock is held.
-    ControllerLink *linkLocked(int id);
+    ControllerWorker *linkLocked(int id);
     static void sleepMs(int ms);
 };
 

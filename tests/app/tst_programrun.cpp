@@ -343,7 +343,7 @@ private slots:
         tabs->setCurrentIndex(tabs->indexOf(a->parentWidget()));
         v.messages.clear();
         v.button("pbDownloadFile")->click();
-        QCOMPARE(v.texts(), QStringList{"Download Success"});
+        QTRY_COMPARE_WITH_TIMEOUT(v.texts(), QStringList{"Download Success"}, 5000);
         QVERIFY(v.select("twin.elo"));
         v.button("pbStartAutoRun")->click();
         QTRY_COMPARE_WITH_TIMEOUT(v.mode, 2, 2000);

@@ -650,6 +650,7 @@ void TestViewForm::programListKeepsSelection()
 void TestViewForm::programListKeepsNameBytes()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "a\xff.elo");

@@ -9,8 +9,8 @@
 // well), and that a due status poll goes ahead of everything but a stop at
 // the front. A stop therefore waits at most behind the call under way and
 // the moves sent before it.
-#ifndef CONTROLLERLINK_H
-#define CONTROLLERLINK_H
+#ifndef CONTROLLERWORKER_H
+#define CONTROLLERWORKER_H
 
 #include "linkcommand.h"
 
@@ -22,7 +22,7 @@
 #include <optional>
 #include <thread>
 
-class ControllerLink {
+class ControllerWorker {
 public:
     // What the link reports, called on its own thread.
     struct Reports {
@@ -34,11 +34,11 @@ public:
         std::function<void(int id, const LinkCommand &command, int result)> done;
     };
 
-    ControllerLink(int id, Reports reports);
+    ControllerWorker(int id, Reports reports);
     // Ends the link (end()) and waits for its thread.
-    ~ControllerLink();
-    ControllerLink(const ControllerLink &) = delete;
-    ControllerLink &operator=(const ControllerLink &) = delete;
+    ~ControllerWorker();
+    ControllerWorker(const ControllerWorker &) = delete;
+    ControllerWorker &operator=(const ControllerWorker &) = delete;
 
     int id() const { return id_; }
 

@@ -1,22 +1,22 @@
-#include "controllerlink.h"
+#include "controllerworker.h"
 
 #include <algorithm>
 #include <iterator>
 
-ControllerLink::ControllerLink(int id, Reports reports)
+ControllerWorker::ControllerWorker(int id, Reports reports)
     : id_(id)
     , reports_(std::move(reports))
     , thread_([this] { run(); })
 {
 }
 
-ControllerLink::~ControllerLink()
+ControllerWorker::~ControllerWorker()
 {
     end();
     thread_.join();
 }
 
-void ControllerLink::send(const LinkCommand &command)
+void ControllerWorker::send(const LinkCommand &command)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -30,7 +30,7 @@ void ControllerLink::send(const LinkCommand &command)
     wake_.notify_one();
 }
 
-bool ControllerLink::pollIfDue(std::chrono::milliseconds period)
+bool ControllerWorker::pollIfDue(std::chrono::milliseconds period)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -44,13 +44,13 @@ bool ControllerLink::pollIfDue(std::chrono::milliseconds period)
     return true;
 }
 
-int ControllerLink::pending() const
+int ControllerWorker::pending() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return int(queue_.size()) + (commandRunning_ ? 1 : 0);
 }
 
-std::optional<machine_status> ControllerLink::latest(qint64 *ageMs) const
+std::optional<machine_status> ControllerWorker::latest(qint64 *ageMs) const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (latest_ && ageMs)
@@ -58,7 +58,7 @@ std::optional<machine_status> ControllerLink::latest(qint64 *ageMs) const
     return latest_;
 }
 
-void ControllerLink::end()
+void ControllerWorker::end()
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -67,7 +67,7 @@ void ControllerLink::end()
     wake_.notify_one();
 }
 
-ControllerLink::Work ControllerLink::takeNext(LinkCommand &command)
+ControllerWorker::Work ControllerWorker::takeNext(LinkCommand &command)
 {
     // Work owed from before everything waiting here would be taken first.
     const bool stopFirst = !queue_.empty() && queue_.front().isStop();
@@ -93,7 +93,7 @@ ControllerLink::Work ControllerLink::takeNext(LinkCommand &command)
     return Work::Command;
 }
 
-void ControllerLink::run()
+void ControllerWorker::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -122,7 +122,7 @@ void ControllerLink::run()
         reports_.done(id_, command, TQD_ERR_NOT_OPEN);
 }
 
-void ControllerLink::poll()
+void ControllerWorker::poll()
 {
     machine_status record{};
     const int result = TQD2810_Get_Machine_Status(id_, &record);

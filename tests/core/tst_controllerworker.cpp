@@ -2,7 +2,7 @@
 // commands go out (stops overtake what starts no motion, never a move sent
 // before them), results that carry the command that was sent, the status
 // poll, and an end that still sends the stops and drops the rest.
-#include "controllerlink.h"
+#include "controllerworker.h"
 #include "simulatorprocess.h"
 
 #include <QtTest>
@@ -19,9 +19,9 @@ const QStringList slowReplies{"--delay-ms", "80"};
 // What a link reported, gathered from its thread.
 class Reports {
 public:
-    ControllerLink::Reports callbacks()
+    ControllerWorker::Reports callbacks()
     {
-        ControllerLink::Reports reports;
+        ControllerWorker::Reports reports;
         reports.polled = [this](int id, int result, const machine_status &record) {
             std::lock_guard<std::mutex> lock(mutex);
             polls.push_back({id, result, record});
@@ -69,7 +69,7 @@ private:
 
 } // namespace
 
-class TestControllerLink : public QObject {
+class TestControllerWorker : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { TQD2810_Close_Device(Id); }
@@ -87,12 +87,12 @@ private:
     }
 };
 
-void TestControllerLink::stopsOvertakeOnlyWhatStartsNoMotion()
+void TestControllerWorker::stopsOvertakeOnlyWhatStartsNoMotion()
 {
     SimulatorProcess sim;
     QVERIFY(open(sim, slowReplies));
     Reports reports;
-    ControllerLink link(Id, reports.callbacks());
+    ControllerWorker link(Id, reports.callbacks());
     link.send(LinkCommand::setOutput(0, 1)); // under way while the rest is queued
     link.send(LinkCommand::setOutput(1, 1));
     link.send(LinkCommand::jog(1, 5, 20, 200, 200, 1));
@@ -111,12 +111,12 @@ void TestControllerLink::stopsOvertakeOnlyWhatStartsNoMotion()
                                                     "get-version"}));
 }
 
-void TestControllerLink::resultsCarryWhatWasSentAndRead()
+void TestControllerWorker::resultsCarryWhatWasSentAndRead()
 {
     SimulatorProcess sim;
     QVERIFY(open(sim, {"--refuse", "home=-9"}));
     Reports reports;
-    ControllerLink link(Id, reports.callbacks());
+    ControllerWorker link(Id, reports.callbacks());
     LinkCommand home = LinkCommand::home(2, 50, 200, 5, 2);
     home.ticket = 11;
     LinkCommand para = LinkCommand::getPara();
@@ -147,13 +147,13 @@ void TestControllerLink::resultsCarryWhatWasSentAndRead()
     QCOMPARE(results[2].command.version.firmware_version, 100u);
 }
 
-void TestControllerLink::endSendsTheStopsAndDropsTheRest()
+void TestControllerWorker::endSendsTheStopsAndDropsTheRest()
 {
     SimulatorProcess sim;
     QVERIFY(open(sim, slowReplies));
     Reports reports;
     {
-        ControllerLink link(Id, reports.callbacks());
+        ControllerWorker link(Id, reports.callbacks());
         link.send(LinkCommand::setOutput(3, 1));
         QTRY_VERIFY(sim.requestLines().contains("set-output output=3 level=1"));
         link.send(LinkCommand::jog(0, 5, 20, 200, 200, 1));
@@ -173,12 +173,12 @@ void TestControllerLink::endSendsTheStopsAndDropsTheRest()
                  (QList<QByteArray>{"set-output output=3 level=1", "stop axis=0 mode=1", "stop-auto"}));
 }
 
-void TestControllerLink::pollsComeOncePerPeriod()
+void TestControllerWorker::pollsComeOncePerPeriod()
 {
     SimulatorProcess sim;
     QVERIFY(open(sim, {}));
     Reports reports;
-    ControllerLink link(Id, reports.callbacks());
+    ControllerWorker link(Id, reports.callbacks());
     QVERIFY(!link.latest());
     QVERIFY(link.pollIfDue(std::chrono::milliseconds(100000)));
     QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(1));
@@ -204,5 +204,5 @@ void TestControllerLink::pollsComeOncePerPeriod()
     QVERIFY(link.latest());
 }
 
-QTEST_GUILESS_MAIN(TestControllerLink)
-#include "tst_controllerlink.moc"
+QTEST_GUILESS_MAIN(TestControllerWorker)
+#include "tst_controllerworker.moc"
