@@ -481,7 +481,10 @@ bool runStopAll(MeasuringApplication &app, bool earlier, int rounds, std::vector
         std::map<int, double> lines;
         Clock::time_point pressed;
         const auto connection = QObject::connect(log, &QTextDocument::blockCountChanged, [&] {
+            // Stop All's own lines, not a view's (an owed stop, a lost link).
             const QString text = log->lastBlock().text();
+            if (!text.contains(QLatin1String("Stop All: ")))
+                return;
             for (int id = 0; id < 9; ++id)
                 if (text.contains(QStringLiteral("TQD2810-%1:").arg(id)))
                     lines[id] = msBetween(pressed, Clock::now());

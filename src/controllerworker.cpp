@@ -58,6 +58,14 @@ std::optional<machine_status> ControllerWorker::latest(qint64 *ageMs) const
     return latest_;
 }
 
+void ControllerWorker::setOwed(std::vector<LinkCommand> commands)
+{
+    for (LinkCommand &command : commands)
+        command.owed = true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    owed_ = std::move(commands);
+}
+
 void ControllerWorker::end()
 {
     {
@@ -69,7 +77,8 @@ void ControllerWorker::end()
 
 ControllerWorker::Work ControllerWorker::takeNext(LinkCommand &command)
 {
-    // Work owed from before everything waiting here would be taken first.
+    // Owed stops sit at the front once the controller has answered a poll
+    // (poll()), so they go out ahead of the next poll as well.
     const bool stopFirst = !queue_.empty() && queue_.front().isStop();
     if (ending_) {
         // Only the stops still go out, in their order; the rest is dropped.
@@ -130,6 +139,11 @@ void ControllerWorker::poll()
         std::lock_guard<std::mutex> lock(mutex_);
         latest_ = record;
         latestAt_ = Clock::now();
+        // The controller answers: what it owes goes out before anything
+        // else, once (a copy still waiting from the last answer is replaced).
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [](const LinkCommand &c) { return c.owed; }),
+                     queue_.end());
+        queue_.insert(queue_.begin(), owed_.begin(), owed_.end());
     }
     reports_.polled(id_, result, record);
 }

@@ -8,7 +8,8 @@
 // overtakes another stop, nor a move sent before it, which it then stops as
 // well), and that a due status poll goes ahead of everything but a stop at
 // the front. A stop therefore waits at most behind the call under way and
-// the moves sent before it.
+// the moves sent before it. Owed commands (stops the controller did not
+// confirm) go out first whenever a poll gets an answer.
 #ifndef CONTROLLERWORKER_H
 #define CONTROLLERWORKER_H
 
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class ControllerWorker {
 public:
@@ -54,6 +56,12 @@ public:
     // first successful poll.
     std::optional<machine_status> latest(qint64 *ageMs = nullptr) const;
 
+    // The commands owed from earlier calls that were not confirmed (stops):
+    // after every poll the controller answers they go out first, ahead of
+    // everything waiting, until another set replaces them (an empty one
+    // withdraws them).
+    void setOwed(std::vector<LinkCommand> commands);
+
     // Asks the link to end: the call under way finishes, the stops still
     // queued go out (a stop is never dropped), every other command is
     // reported as dropped. Returns at once.
@@ -74,6 +82,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<LinkCommand> queue_;
+    std::vector<LinkCommand> owed_;
     bool pollWanted_ = false;
     bool busy_ = false; // a poll or a command is under way
     bool commandRunning_ = false;

@@ -53,6 +53,8 @@ struct LinkCommand {
     version_info version{};
     // Given by TQD2810::send; the result carries it back to the sender.
     quint64 ticket = 0;
+    // Sent again by the link: an earlier one was not confirmed (owed).
+    bool owed = false;
 
     static LinkCommand jog(int axis, float position, float speed, float acceleration, float deceleration, int mode);
     static LinkCommand home(int axis, float speed, float acceleration, float fall, int direction);

@@ -113,6 +113,12 @@ quint64 TQD2810::send(int id, LinkCommand command)
     return command.ticket;
 }
 
+void TQD2810::setOwed(int id, std::vector<LinkCommand> commands)
+{
+    std::lock_guard<std::mutex> lock(registryLock);
+    linkLocked(id)->setOwed(std::move(commands));
+}
+
 int TQD2810::commandsPending(int id)
 {
     std::lock_guard<std::mutex> lock(registryLock);

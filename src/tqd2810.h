@@ -21,6 +21,7 @@
 #include <QObject>
 
 #include <optional>
+#include <vector>
 
 class ControllerWorker;
 
@@ -52,6 +53,11 @@ public:
     // command with that ticket; for an id that is not open the library
     // answers TQD_ERR_NOT_OPEN. Never waits on the controller.
     quint64 send(int id, LinkCommand command);
+    // The stops controller `id` owes (not confirmed when sent): its link
+    // sends them first after every poll the controller answers, their
+    // results coming back through commandDone with `owed` set, until
+    // another set replaces them (an empty one withdraws them).
+    void setOwed(int id, std::vector<LinkCommand> commands);
     // Commands of controller `id` queued or under way.
     static int commandsPending(int id);
     // The latest record the pass obtained for `id` and its age in ms; none

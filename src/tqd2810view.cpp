@@ -11,6 +11,7 @@
 #include "programcompiler.h"
 #include "programfile.h"
 #include "readoutstrip.h"
+#include "resultcode.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
@@ -55,14 +56,40 @@ const char *const columnTitleProperty = "columnTitle";
 const QString staleText = QStringLiteral("\u2013");
 
 // The widgets that send a command to the controller, by object name.
+// The stop buttons are not among them: a stop is never held back.
 const char *const commandNames[] = {
-    "pbXF", "pbXR", "pbXStop", "pbXPause", "pbYF", "pbYR", "pbYStop", "pbYPause", "pbZF", "pbZR", "pbZStop",
-    "pbZPause", "pbXAbsRun", "pbXRelRun", "pbXAbsRelStop", "pbXHomeStart", "pbXHomeStop", "pbYAbsRun",
-    "pbYRelRun", "pbYAbsRelStop", "pbYHomeStart", "pbYHomeStop", "pbZAbsRun", "pbZRelRun", "pbZAbsRelStop",
-    "pbZHomeStart", "pbZHomeStop", "pb2LineStart_2", "pb2LinePause", "pb2LineStop_2", "pb3LineStart_2",
-    "pb3LinePause", "pb3LineStop_2", "pb2ArcStart_2", "pb2ArcPause", "pb2ArcStop_2", "cbOut0", "cbOut1", "cbOut2",
-    "cbOut3", "pbUploadPara", "pbDownloadPara", "pbResetPara", "pbStartAutoRun", "pbStopAutoRun", "pbDownloadFile",
-    "pbCloseFile", "pbGetVersionText", "pbUpdate"};
+    "pbXF", "pbXR", "pbXPause", "pbYF", "pbYR", "pbYPause", "pbZF", "pbZR", "pbZPause", "pbXAbsRun", "pbXRelRun",
+    "pbXHomeStart", "pbYAbsRun", "pbYRelRun", "pbYHomeStart", "pbZAbsRun", "pbZRelRun", "pbZHomeStart",
+    "pb2LineStart_2", "pb2LinePause", "pb3LineStart_2", "pb3LinePause", "pb2ArcStart_2", "pb2ArcPause", "cbOut0",
+    "cbOut1", "cbOut2", "cbOut3", "pbUploadPara", "pbDownloadPara", "pbResetPara", "pbStartAutoRun",
+    "pbDownloadFile", "pbCloseFile", "pbGetVersionText", "pbUpdate"};
+const QColor linkColour(0, 0, 0, 255);
+const QColor faultColour(255, 0, 0, 255);
+
+// Commands of the operation view whose failure gets the generic red line;
+// the stops become owed instead, and the program, parameter, file and
+// version commands have lines of their own.
+bool reportsOwnFailure(LinkCommand::Op op)
+{
+    switch (op) {
+    case LinkCommand::Jog:
+    case LinkCommand::Home:
+    case LinkCommand::Pause:
+    case LinkCommand::Resume:
+    case LinkCommand::SetOutput:
+    case LinkCommand::Line2:
+    case LinkCommand::Line3:
+    case LinkCommand::Arc2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString failureLine(const QString &device, const char *call, int result)
+{
+    return QObject::tr("Controller %1: %2").arg(device, ResultCode::failure(call, result));
+}
 } // namespace
 
 TQD2810View::TQD2810View(QWidget *parent)
@@ -128,11 +155,17 @@ void TQD2810View::makeScrollable()
     linkLostMark->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); "
                                                "font-weight: bold; padding: 2px;"));
     linkLostMark->hide();
+    stopOwedMark = new QLabel;
+    stopOwedMark->setObjectName(QStringLiteral("lbStopOwed"));
+    stopOwedMark->setAlignment(Qt::AlignCenter);
+    stopOwedMark->setStyleSheet(linkLostMark->styleSheet());
+    stopOwedMark->hide();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(linkLostMark);
+    outer->addWidget(stopOwedMark);
     outer->addWidget(scroll);
 }
 
@@ -296,6 +329,7 @@ void TQD2810View::changeEvent(QEvent *event)
         showPauseCaptions();
         if (linkLostMark)
             linkLostMark->setText(QObject::tr("Link lost"));
+        showOwedStops();
         TRACE() << "language changed";
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         stopHeldJogs();
@@ -375,6 +409,11 @@ void TQD2810View::setLinkLost(bool lost)
     if (lost == linkLost)
         return;
     linkLost = lost;
+    if (lost)
+        beforeLoss = lastReported;
+    emit debugMessage((lost ? QObject::tr("Controller %1: link lost") : QObject::tr("Controller %1: link back"))
+                          .arg(objectName()),
+                      lost ? faultColour : linkColour);
     readout->setLinkLost(lost);
     if (lost) {
         recordUnshown = false;
@@ -410,6 +449,13 @@ void TQD2810View::refreshMachineData(machine_status info)
     lastReportedAt = QDateTime::currentMSecsSinceEpoch();
     sinceRecord.start();
     setLinkLost(false);
+    if (beforeLoss && looksRestarted(*beforeLoss, info))
+        emit debugMessage(
+            QObject::tr("Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed")
+                .arg(objectName()),
+            faultColour);
+    beforeLoss.reset();
+    settleOwedStops(info);
     readout->showRecord(info);
     jogSteps.statusArrived(info);
     feedCurves(info);
@@ -533,6 +579,10 @@ quint64 TQD2810View::send(const LinkCommand &command, ResultHandler then)
 {
     if (!controller)
         return 0;
+    if (command.startsMotion() && owedStops.any()) {
+        refuse(command.callName(), QObject::tr("the stop of %1 is not delivered yet").arg(owedStops.what()));
+        return 0;
+    }
     const quint64 ticket = controller->send(deviceId, command);
     awaiting.insert(ticket, std::move(then));
     return ticket;
@@ -540,12 +590,18 @@ quint64 TQD2810View::send(const LinkCommand &command, ResultHandler then)
 
 void TQD2810View::commandDone(int id, LinkCommand command, int result)
 {
-    Q_UNUSED(id)
+    // Any stop of this controller that failed is owed, whoever sent it
+    // (this view, Stop All, the close question). A resend of an owed stop
+    // owes nothing new: what it stops may have come to rest meanwhile.
+    if (id == deviceId && command.isStop() && !command.owed && result != 0)
+        oweStop(command, result);
     const auto waiting = awaiting.find(command.ticket);
     if (waiting == awaiting.end())
         return;
     const ResultHandler then = waiting.value();
     awaiting.erase(waiting);
+    if (result != 0 && reportsOwnFailure(command.op))
+        emit debugMessage(failureLine(objectName(), command.callName(), result), faultColour);
     if (then)
         then(command, result);
 }
@@ -629,7 +685,52 @@ void TQD2810View::stopAxis(int axis)
     if (!controller)
         return;
     jogHeld[axis] = false;
-    send(LinkCommand::stop(axis, StopMode));
+    const LinkCommand stop = LinkCommand::stop(axis, StopMode);
+    // With the link lost it cannot arrive now: owed at once, and sent all
+    // the same in case the controller answers again meanwhile.
+    if (linkLost)
+        oweStop(stop, std::nullopt);
+    send(stop);
+}
+
+void TQD2810View::oweStop(const LinkCommand &stop, std::optional<int> result)
+{
+    if (!controller || !owedStops.owe(stop))
+        return;
+    const QString why =
+        result ? ResultCode::failure(stop.callName(), *result) : QObject::tr("the link is lost");
+    emit debugMessage(QObject::tr("Controller %1: stop of %2 not delivered, %3")
+                          .arg(objectName(), OwedStops::name(stop), why),
+                      faultColour);
+    controller->setOwed(deviceId, owedStops.commands());
+    showOwedStops();
+}
+
+void TQD2810View::settleOwedStops(const machine_status &info)
+{
+    if (!owedStops.any())
+        return;
+    const QStringList arrived = owedStops.settle(info);
+    if (arrived.isEmpty())
+        return;
+    emit debugMessage(
+        QObject::tr("Controller %1: stop of %2 arrived").arg(objectName(), arrived.join(QStringLiteral(", "))),
+        linkColour);
+    if (controller)
+        controller->setOwed(deviceId, owedStops.commands());
+    showOwedStops();
+}
+
+void TQD2810View::showOwedStops()
+{
+    stopOwedMark->setText(owedStops.any() ? QObject::tr("Stop not delivered: %1").arg(owedStops.what()) : QString());
+    stopOwedMark->setVisible(owedStops.any());
+}
+
+void TQD2810View::refuse(const char *call, const QString &why)
+{
+    emit debugMessage(QObject::tr("Controller %1: %2 not sent, %3").arg(objectName(), QLatin1String(call), why),
+                      faultColour);
 }
 
 void TQD2810View::stopHeldJogs()
@@ -782,7 +883,7 @@ void TQD2810View::on_pb2LineStart_2_clicked()
 {
     const auto mask = axisMask(ui->cbX2Line_2->isChecked(), ui->cbY2Line_2->isChecked(), ui->cbZ2Line_2->isChecked());
     if (!mask) {
-        TRACE() << "two-axis line needs two axes";
+        refuse("Line_2Axis", QObject::tr("tick two axes"));
         return;
     }
     float end1, end2, speed, acc, dec;
@@ -807,7 +908,7 @@ void TQD2810View::on_pb2ArcStart_2_clicked()
 {
     const auto mask = axisMask(ui->cbX2Arc_2->isChecked(), ui->cbY2Arc_2->isChecked(), ui->cbZ2Arc_2->isChecked());
     if (!mask) {
-        TRACE() << "arc needs two axes";
+        refuse("Arc_2Axis", QObject::tr("tick two axes"));
         return;
     }
     float end1, end2, centre1, centre2, radius, speed, acc, dec;
@@ -1192,11 +1293,12 @@ void TQD2810View::on_pbStopAutoRun_clicked()
 {
     if (!controller)
         return;
-    // A stop that did not arrive leaves the program running: the operator must know.
-    send(LinkCommand::stopProgram(), [this](const LinkCommand &, int rc) {
-        if (rc)
-            emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
-    });
+    // A stop that does not arrive is owed (commandDone): the mark and the
+    // print dock say so until the program is reported at rest.
+    const LinkCommand stop = LinkCommand::stopProgram();
+    if (linkLost)
+        oweStop(stop, std::nullopt);
+    send(stop);
 }
 
 void TQD2810View::on_pbCloseFile_clicked()

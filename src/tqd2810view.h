@@ -8,6 +8,7 @@
 
 #include "jogsteps.h"
 #include "linkcommand.h"
+#include "owedstops.h"
 #include "paravalues.h"
 #include "programrow.h"
 #include "tqd2810library.h"
@@ -269,8 +270,18 @@ private:
     // Names every typed field after the label beside it and remembers the
     // form's default text of the motion fields.
     void describeFields();
-    // Link lost: live fields stale, the mark shown, controller commands off.
+    // Link lost: live fields stale, the mark shown, controller commands off
+    // (the stops excepted); a line in the print dock when it changes.
     void setLinkLost(bool lost);
+    // A stop of this controller that failed (with its result; none: the
+    // link is lost) becomes owed: one red line, the mark names it, and the
+    // link sends it again whenever the controller answers.
+    void oweStop(const LinkCommand &stop, std::optional<int> result);
+    // Drops the owed stops the record shows to have arrived, with a line.
+    void settleOwedStops(const machine_status &info);
+    void showOwedStops();
+    // The red line of a command that is not sent, and why.
+    void refuse(const char *call, const QString &why);
     void showPauseCaptions();
 
     // Reads the fields one command needs. A field that holds no number is
@@ -285,7 +296,9 @@ private:
     // What the view does with a command's result, on this thread.
     using ResultHandler = std::function<void(const LinkCommand &command, int result)>;
     // Hands a command to the controller's link; `then` runs with its result.
-    // Returns its ticket, 0 (nothing sent) without a controller.
+    // Returns its ticket, 0 (nothing sent) without a controller or for a
+    // command that starts motion while a stop is owed (refused, a red line).
+    // A failed command of the operation view gets its red line here.
     quint64 send(const LinkCommand &command, ResultHandler then = {});
     // Sends a file; the busy row shows it until its result comes back.
     void sendDownload(const QString &path, int kind, ResultHandler then);
@@ -380,8 +393,15 @@ private:
     std::optional<device_para> paraFromController;
 
     QLabel *linkLostMark = nullptr;
-    // Buttons and boxes that send a command to the controller.
+    // Buttons and boxes that send a command to the controller, the stops
+    // excepted: those stay usable while the link is lost.
     QList<QWidget *> commandWidgets;
+    // Stops sent and not confirmed, and their mark.
+    OwedStops owedStops;
+    QLabel *stopOwedMark = nullptr;
+    // The last record before the link was lost: a controller restarted
+    // meanwhile comes back with its positions and homing gone.
+    std::optional<machine_status> beforeLoss;
     bool linkLost = false;
 };
 

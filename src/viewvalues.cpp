@@ -143,6 +143,17 @@ bool motionEnded(const machine_status &info)
     return true;
 }
 
+bool looksRestarted(const machine_status &before, const machine_status &now)
+{
+    const auto fresh = [](const machine_status &record) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (record.real_pos[axis] != 0.0f || !(record.axis_status[axis] & TQD_AXIS_NOT_HOMED))
+                return false;
+        return true;
+    };
+    return fresh(now) && !fresh(before);
+}
+
 QString downloadText(const QString &file, qint64 bytes, qint64 elapsedMs)
 {
     return QObject::tr("Downloading %1 (%2), %3 s")

@@ -464,7 +464,10 @@ void TestConnecting::closingControllerKeepsItsTab()
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),
              (QStringList{QStringLiteral("\"TQD2810-0-127.0.0.1-%1\"").arg(simulator.port()), "close TQD2810 device"}));
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCloseDevice")), QStringList{"close device success"});
-    QCOMPARE(bench.log().mid(logBefore), QStringList{"Close Success"});
+    // The tab that stays may say meanwhile that its link is lost.
+    QStringList closeLines = bench.log().mid(logBefore);
+    closeLines.removeAll(QStringLiteral("Controller TQD2810-0: link lost"));
+    QCOMPARE(closeLines, QStringList{"Close Success"});
     QVERIFY(bench.controllerItems().isEmpty());
 
     QCOMPARE(bench.tabTitles(), QStringList{"TQD2810-0"});

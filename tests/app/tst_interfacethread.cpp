@@ -12,6 +12,7 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QPushButton>
 #include <QTextBlock>
@@ -251,6 +252,8 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     });
     QStringList messages;
     connect(downloading, &TQD2810View::debugMessage, [&](const QString &text) {
+        if (text.startsWith("Controller TQD2810-0: link ")) // the frozen link's own lines
+            return;
         messages << text;
         answered = messages.size() > 1;
     });
@@ -306,8 +309,10 @@ void TestInterfaceThread::stopAllReachesTheAnsweringWhileOneIsSilent()
     QVERIFY(silent.waitForOutput("stall on: ", Slow, outputBefore));
     bench.window->stopAllControllers();
 
-    QTRY_COMPARE_WITH_TIMEOUT(bench.log().size(), logBefore + 8, Slow);
-    const QStringList lines = bench.log().mid(logBefore);
+    // Stop All's own lines (the silent tab adds its owed stops and its link).
+    const auto stopAllLines = [&] { return bench.log().mid(logBefore).filter(QRegularExpression("^Stop All: ")); };
+    QTRY_COMPARE_WITH_TIMEOUT(stopAllLines().size(), 8, Slow);
+    const QStringList lines = stopAllLines();
     // The seven answering controllers' lines come before the silent one's.
     for (int i = 0; i < 7; ++i)
         QVERIFY2(lines.at(i).endsWith(": axes, interpolated move and program stopped"), qPrintable(lines.at(i)));

@@ -448,8 +448,14 @@ private slots:
         QVERIFY(v.start({"--refuse", "stop-auto=-7"}));
         v.button("pbStopAutoRun")->click();
         QVERIFY(v.waitForAnswers());
-        QCOMPARE(v.texts(), QStringList{"Stop Fail, Err Code：-7"});
+        // Refused, the stop is owed until a record shows no program running
+        // (none is: the next record settles it).
+        QTRY_COMPARE_WITH_TIMEOUT(v.texts().size(), 2, 3000);
+        QVERIFY2(v.texts().at(0).endsWith(": stop of program not delivered, Stop_Auto_Run answered -7 "
+                                          "(TQD_ERR_LINK_LOST): the link to the controller is lost"),
+                 qPrintable(v.texts().at(0)));
         QCOMPARE(v.messages.first().color, red);
+        QVERIFY2(v.texts().at(1).endsWith(": stop of program arrived"), qPrintable(v.texts().at(1)));
     }
 
     // What the download reports, whatever the library or the controller

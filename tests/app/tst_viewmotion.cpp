@@ -262,7 +262,7 @@ void TestViewMotion::lostLinkShowsAndRecovers()
     auto *mark = f->widget<QLabel>("lbLinkLost");
     QVERIFY(!mark->isVisible());
     const QStringList commands{"pbXF", "pbZPause", "pbZAbsRun", "pbYHomeStart", "pb2LineStart_2", "pb3LinePause",
-                               "pb2ArcStop_2", "cbOut0", "pbStartAutoRun", "pbUploadPara"};
+                               "cbOut0", "pbStartAutoRun", "pbUploadPara"};
     for (const QString &name : commands)
         QVERIFY2(f->widget(name)->isEnabled(), qPrintable(name));
 
@@ -277,6 +277,8 @@ void TestViewMotion::lostLinkShowsAndRecovers()
         QCOMPARE(f->text(live), QString::fromUtf8("\u2013"));
     for (const QString &name : commands)
         QVERIFY2(!f->widget(name)->isEnabled(), qPrintable(name));
+    // A stop is never held back.
+    QVERIFY(f->widget("pb2ArcStop_2")->isEnabled());
     // Typed fields and page-local buttons stay usable.
     QVERIFY(f->edit("leZTargetPos")->isEnabled());
     QVERIFY(f->widget("pbNewFile")->isEnabled());

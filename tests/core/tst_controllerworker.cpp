@@ -78,6 +78,7 @@ private slots:
     void resultsCarryWhatWasSentAndRead();
     void endSendsTheStopsAndDropsTheRest();
     void pollsComeOncePerPeriod();
+    void owedCommandsGoFirstAfterEachAnsweredPoll();
 
 private:
     bool open(SimulatorProcess &sim, const QStringList &args)
@@ -202,6 +203,44 @@ void TestControllerWorker::pollsComeOncePerPeriod()
     QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(3));
     QCOMPARE(reports.lockedPolls().back().result, int(TQD_ERR_NOT_OPEN));
     QVERIFY(link.latest());
+}
+
+void TestControllerWorker::owedCommandsGoFirstAfterEachAnsweredPoll()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, {}));
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    link.setOwed({LinkCommand::stop(1, 1)});
+    // Owed work waits for the controller to answer a poll.
+    link.send(LinkCommand::setOutput(0, 1));
+    QCOMPARE(reports.takeResults(1).size(), std::size_t(1));
+    QCOMPARE(sim.requestLines(), QList<QByteArray>{"set-output output=0 level=1"});
+
+    // After an answered poll it goes ahead of what waits, marked as owed,
+    // and again after the next one.
+    const auto pollThen = [&link](const LinkCommand &command) {
+        QVERIFY(QTest::qWaitFor([&link] { return link.pollIfDue(std::chrono::milliseconds(0)); }));
+        link.send(command);
+    };
+    pollThen(LinkCommand::setOutput(1, 1));
+    QCOMPARE(reports.takeResults(3).size(), std::size_t(3));
+    pollThen(LinkCommand::setOutput(2, 1));
+    const auto results = reports.takeResults(5);
+    QCOMPARE(results.size(), std::size_t(5));
+    QVERIFY(!results[0].command.owed);
+    QVERIFY(results[1].command.owed && results[3].command.owed);
+    QCOMPARE(results[1].result, 0);
+    QTRY_COMPARE(sim.requestLines(),
+                 (QList<QByteArray>{"set-output output=0 level=1", "stop axis=1 mode=1", "set-output output=1 level=1",
+                                    "stop axis=1 mode=1", "set-output output=2 level=1"}));
+
+    // Withdrawn, it goes out no more.
+    link.setOwed({});
+    pollThen(LinkCommand::setOutput(3, 1));
+    QCOMPARE(reports.takeResults(6).size(), std::size_t(6));
+    QCOMPARE(sim.requestLines().last(), QByteArray("set-output output=3 level=1"));
+    QCOMPARE(sim.requestLines().size(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestControllerWorker)
