@@ -38,6 +38,7 @@
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "loopmeasure.h"
 #include "mainwindow.h"
+#include "firmwareimage.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810library.h"
@@ -551,21 +552,6 @@ void printStopAll(const char *design, const std::vector<StopTimes> &rounds)
 
 // ---------------------------------------------------------------- main
 
-QString largestImage(const QString &dir)
-{
-    const QString payload = dir + QStringLiteral("/payload");
-    QFile file(payload);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(TQD_MAX_FIRMWARE_BYTES - 16, 'f')) < 0)
-        return QString();
-    file.close();
-    const QString image = dir + QStringLiteral("/largest.bin");
-    QProcess tool;
-    tool.start(QStringLiteral(TQD_MKFIRMWARE_PATH), {image, QStringLiteral("300"), payload});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0)
-        return QString();
-    return image;
-}
-
 struct Options {
     double seconds = 30;
     bool workbench = true;
@@ -613,7 +599,7 @@ int main(int argc, char *argv[])
     MeasuringApplication app(argc, argv);
     app.breakdown = options.breakdown;
     QTemporaryDir files;
-    const QString image = largestImage(files.path());
+    const QString image = largestFirmwareImage(files.path());
     if (image.isEmpty()) {
         std::fprintf(stderr, "could not make the firmware image\n");
         return 1;

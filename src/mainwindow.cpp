@@ -26,6 +26,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -381,14 +382,16 @@ void MainWindow::slotOfCreateNewDeviceConnect(CONNECT_DEVICE info)
 
 void MainWindow::runOffThread(std::function<int()> work, std::function<void(int)> then)
 {
-    const auto result = std::make_shared<int>(0);
-    QThread *thread = QThread::create([work, result] { *result = work(); });
+    // Atomic: the thread's end is what orders the write before the read,
+    // and a checker cannot see that through Qt's own locks.
+    const auto result = std::make_shared<std::atomic<int>>(0);
+    QThread *thread = QThread::create([work, result] { result->store(work(), std::memory_order_release); });
     workThreads.append(thread);
     connect(thread, &QThread::finished, this, [this, thread, then, result] {
         workThreads.removeOne(thread);
         thread->wait();
         delete thread;
-        then(*result);
+        then(result->load(std::memory_order_acquire));
     });
     thread->start();
 }

@@ -6,6 +6,7 @@
 #include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
+#include "firmwareimage.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810view.h"
@@ -96,27 +97,6 @@ int requestCount(SimulatorProcess &sim, const QString &operation)
     return found.hasMatch() ? found.captured(1).toInt() : 0;
 }
 
-// A firmware image of the largest size the controller takes.
-QString largestImage(const QString &dir)
-{
-#ifdef TQD_MKFIRMWARE_PATH
-    const QString payload = dir + QStringLiteral("/payload");
-    QFile file(payload);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(TQD_MAX_FIRMWARE_BYTES - 16, 'f')) < 0)
-        return QString();
-    file.close();
-    const QString image = dir + QStringLiteral("/largest.bin");
-    QProcess tool;
-    tool.start(QStringLiteral(TQD_MKFIRMWARE_PATH), {image, QStringLiteral("300"), payload});
-    if (!tool.waitForFinished(10000) || tool.exitCode() != 0 || QFileInfo(image).size() != TQD_MAX_FIRMWARE_BYTES)
-        return QString();
-    return image;
-#else
-    Q_UNUSED(dir)
-    return QString();
-#endif
-}
-
 // Stops the simulator process for the scope: it neither reads nor answers,
 // as a frozen controller would; the kernel still takes what is sent.
 class Frozen {
@@ -152,7 +132,7 @@ private:
     // poll) is the call that finds the controller frozen.
     bool startDownloadAfterARecord(TQD2810View *view, const std::function<void()> &freeze)
     {
-        const QString image = largestImage(files.path());
+        const QString image = largestFirmwareImage(files.path());
         if (image.isEmpty())
             return false;
         TQD2810View::firmwareFileDialog = [image](QWidget *, const QString &, const QString &) { return image; };
