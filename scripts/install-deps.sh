@@ -2,8 +2,8 @@
 # Installs the Debian packages the project needs, only when one is missing.
 set -e
 PACKAGES="cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools libqt5charts5-dev \
-qttools5-dev qttools5-dev-tools qttranslations5-l10n xvfb xauth locales \
-fonts-wqy-zenhei"
+libqt5svg5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n xvfb xauth locales \
+fonts-wqy-zenhei dpkg-dev file desktop-file-utils"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -1,5 +1,7 @@
 #include "viewvalues.h"
 
+#include "visibletext.h"
+
 #include <QLocale>
 #include <QtGlobal>
 
@@ -97,6 +99,14 @@ QList<QByteArray> programNames(const machine_status &info)
             names.append(QByteArray(entry, length));
     }
     return names;
+}
+
+QStringList programNameTexts(const machine_status &info)
+{
+    QStringList texts;
+    for (const QByteArray &name : programNames(info))
+        texts.append(visibletext::fromUtf8(name));
+    return texts;
 }
 
 bool inputActive(uint32_t inputStatus, int input)

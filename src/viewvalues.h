@@ -58,6 +58,9 @@ QString numberText(float value);
 // the terminating zero, or the whole entry without one), empty entries
 // skipped, in record order.
 QList<QByteArray> programNames(const machine_status &info);
+// The same names as text to show or print: UTF-8 decoded, undecodable bytes
+// and controls escaped ("a\\xFF.elo"), so two names never read alike.
+QStringList programNameTexts(const machine_status &info);
 // Inputs are reported active-low: a clear bit means the input is on.
 bool inputActive(uint32_t inputStatus, int input);
 bool bitSet(uint32_t word, int bit);
