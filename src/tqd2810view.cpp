@@ -782,6 +782,19 @@ void TQD2810View::on_cbOut3_clicked() { setOutput(3, ui->cbOut3->isChecked()); }
 
 // ---------------------------------------------------------------- programs
 
+namespace {
+// Program messages: results in black, failures and findings in red.
+const QColor programResultColour(0, 0, 0, 255);
+const QColor programFaultColour(255, 0, 0, 255);
+
+// A question whose "Yes" lets the step go ahead; "No", the default, stops it.
+bool answeredYes(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+} // namespace
+
 std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseSaveDirectory =
     [](QWidget *parent, const QString &caption, const QString &dir) {
         return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
@@ -799,17 +812,13 @@ std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810Vi
     };
 std::function<bool(QWidget *, const QString &)> TQD2810View::askOverwritePartlyRead =
     [](QWidget *parent, const QString &filePath) {
-        return QMessageBox::question(parent, QObject::tr("Save Program"),
-                                     QObject::tr("Overwrite %1, which was not read completely?").arg(filePath),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Save Program"),
+                           QObject::tr("Overwrite %1, which was not read completely?").arg(filePath));
     };
 std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile =
     [](QWidget *parent, const QString &filePath) {
-        return QMessageBox::question(parent, QObject::tr("Save Program"),
-                                     QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Save Program"),
+                           QObject::tr("Replace %1, which is not this program's own file?").arg(filePath));
     };
 
 std::function<TQD2810View::StaleScriptAnswer(QWidget *, const QString &)> TQD2810View::askStaleDownload =
@@ -829,24 +838,14 @@ std::function<TQD2810View::StaleScriptAnswer(QWidget *, const QString &)> TQD281
     };
 std::function<bool(QWidget *, const QString &, const QString &)> TQD2810View::askDeleteStored =
     [](QWidget *parent, const QString &program, const QString &device) {
-        return QMessageBox::question(parent, QObject::tr("Delete Stored Program"),
-                                     QObject::tr("Delete program %1 from controller %2?").arg(program, device),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Delete Stored Program"),
+                           QObject::tr("Delete program %1 from controller %2?").arg(program, device));
     };
 std::function<bool(QWidget *, const QString &, const QString &)> TQD2810View::askFirmwareUpdate =
     [](QWidget *parent, const QString &imagePath, const QString &device) {
-        return QMessageBox::question(parent, QObject::tr("Update Firmware"),
-                                     QObject::tr("Load firmware image %1 into controller %2?").arg(imagePath, device),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Update Firmware"),
+                           QObject::tr("Load firmware image %1 into controller %2?").arg(imagePath, device));
     };
-
-namespace {
-// Program messages: results in black, failures and findings in red.
-const QColor programResultColour(0, 0, 0, 255);
-const QColor programFaultColour(255, 0, 0, 255);
-} // namespace
 
 QString TQD2810View::programPlace(const MyTableWidget *program)
 {

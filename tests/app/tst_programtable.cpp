@@ -151,6 +151,16 @@ QLineEdit *openEditor(QAbstractItemView *table)
     return nullptr;
 }
 
+// The New dialog on screen (it has no parent: found among the windows),
+// or null.
+NewFile *shownNewFileDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
 const QColor Black(0, 0, 0, 255);
 const QColor Red(255, 0, 0, 255);
 
@@ -502,11 +512,7 @@ void TestProgramTable::newFileDialog()
 {
     ProgramView p;
     p.click("pbNewFile");
-    // The dialog has no parent: find it among the windows.
-    NewFile *newFile = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
-            newFile = candidate;
+    NewFile *newFile = shownNewFileDialog();
     QVERIFY(newFile);
     QCOMPARE(newFile->windowTitle(), QString("New File"));
     QCOMPARE(newFile->size(), QSize(227, 102));
@@ -567,10 +573,7 @@ void TestProgramTable::newRefusesNamesNoFileCanHave()
     QFETCH(bool, refused);
     ProgramView p;
     p.click("pbNewFile");
-    NewFile *newFile = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
-            newFile = candidate;
+    NewFile *newFile = shownNewFileDialog();
     QVERIFY(newFile);
     auto *field = newFile->findChild<QLineEdit *>("leFileName");
     field->setText(name);
