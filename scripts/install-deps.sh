@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs, only when one is missing.
 set -e
 PACKAGES="cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools libqt5charts5-dev \
-libqt5svg5-dev qttools5-dev qttools5-dev-tools xvfb xauth locales \
+libqt5svg5-dev qttools5-dev qttools5-dev-tools qttranslations5-l10n xvfb xauth locales \
 fonts-wqy-zenhei dpkg-dev file desktop-file-utils"
 missing=""
 for p in $PACKAGES; do

@@ -2,6 +2,10 @@
 // axis or a running program, the question put to the operator, and stopping
 // it. Used when the main window closes, when a controller's tab closes and
 // by CloseConnect; Stop All uses the same stop.
+//
+// Closing the main window or a controller's tab also closes the programs
+// open in its views: changed ones are asked about first, before the
+// controllers, so that a cancel leaves everything as it was.
 #ifndef CLOSEQUESTION_H
 #define CLOSEQUESTION_H
 
@@ -43,6 +47,16 @@ struct StopOutcome {
 StopOutcome stopController(TQD2810 *controller, int id);
 // The print dock's line for one stopped controller ("TQD2810-0 ...").
 QString stopLine(const QString &device, const StopOutcome &outcome);
+
+// Programs changed since they were last saved, in the views that close:
+// one question listing them all. Save All saves each to its own file (a
+// folder is asked for only for a program never saved); true, the views may
+// close, when nothing changed, on Discard, or when every save succeeded. A
+// test may replace the question by an answer of its own.
+enum class ProgramsAnswer { SaveAll, Discard, Cancel };
+bool settleChangedPrograms(QWidget *parent, const QList<TQD2810View *> &views);
+ProgramsAnswer askAboutPrograms(QWidget *parent, const QStringList &programs);
+extern std::function<ProgramsAnswer(const QStringList &programs)> programsAnswerHook;
 
 } // namespace closequestion
 

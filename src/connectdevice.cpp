@@ -1,5 +1,6 @@
 #include "connectdevice.h"
 
+#include "typedfields.h"
 #include "ui_connectdevice.h"
 
 #include <QEvent>
@@ -48,7 +49,7 @@ void ConnectDevice::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+        typedfields::retranslateKeeping(this, [this] { ui->retranslateUi(this); });
 }
 
 void ConnectDevice::on_pbConfirm_clicked()

@@ -149,7 +149,9 @@ bool MainWindow::confirmClosing(const QList<int> &ids)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmClosing(TQD2810::deviceIdList())) {
+    // Programs first: a cancel there leaves every controller as it was.
+    if (!closequestion::settleChangedPrograms(this, centerWidget->views())
+        || !confirmClosing(TQD2810::deviceIdList())) {
         event->ignore();
         return;
     }
@@ -188,10 +190,7 @@ MainWindow::~MainWindow()
     delete controller;
     delete controllerThread;
 
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
+    removeCatalogues();
 
     delete ui;
     TRACE();
@@ -218,6 +217,10 @@ void MainWindow::connectSignals()
     connect(ui->actionCloseDevice, &QAction::triggered, this, &MainWindow::slofOfCloseConnectDevice);
     connect(ui->actionChangeLanguage, &QAction::triggered, this, &MainWindow::changeLanguage);
     connect(deviceList, &DeviceListDock::deviceSelect, centerWidget, &CenterWidget::addDevice);
+    // The tree shows chosen the controller whose tab is in front: CloseConnect
+    // acts on the controller the operator sees.
+    connect(centerWidget, &CenterWidget::deviceShown, deviceList,
+            [this](int id) { deviceList->selectDevice(controllerTree, id); });
     connect(centerWidget, &CenterWidget::debugMessage, debugPrint, &DebugMessage::addTextToStatusDock);
     connect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
     connect(controllerThread, &QThread::started, controller, &TQD2810::run);
@@ -432,22 +435,37 @@ void MainWindow::changeLanguage(bool check)
 
 bool MainWindow::installCatalogue(bool chinese)
 {
-    auto *next = new QTranslator;
-    if (!languagecatalogue::load(*next, chinese ? languagecatalogue::Language::Chinese
-                                                : languagecatalogue::Language::English)) {
-        delete next;
+    const auto language = chinese ? languagecatalogue::Language::Chinese : languagecatalogue::Language::English;
+    auto next = std::make_unique<QTranslator>();
+    if (!languagecatalogue::load(*next, language))
         return false;
-    }
+    // Qt's own texts (the buttons of standard dialogs) follow the language.
+    auto nextQt = std::make_unique<QTranslator>();
+    const bool withQt = languagecatalogue::loadQt(*nextQt, language);
+    if (chinese && !withQt)
+        TRACE() << "no Qt catalogue for chinese: standard buttons stay english";
     // Installing and removing a catalogue each tell every window to apply
-    // its texts again (changeEvent).
-    QCoreApplication::installTranslator(next);
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
-    translator = next;
+    // its texts again (changeEvent). The one installed last is asked
+    // first: ours, before Qt's.
+    if (withQt)
+        QCoreApplication::installTranslator(nextQt.get());
+    QCoreApplication::installTranslator(next.get());
+    removeCatalogues();
+    translator = next.release();
+    qtTranslator = withQt ? nextQt.release() : nullptr;
     chineseActive = chinese;
     return true;
+}
+
+void MainWindow::removeCatalogues()
+{
+    for (QTranslator **installed : {&translator, &qtTranslator}) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(*installed);
+            delete *installed;
+            *installed = nullptr;
+        }
+    }
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -62,6 +62,7 @@ private:
     // Language: the catalogue of the active language stays installed; each
     // use of the language entry switches between English and Chinese.
     bool installCatalogue(bool chinese);
+    void removeCatalogues();
     void retranslateTexts();
 
     void createObjects();
@@ -98,6 +99,8 @@ private:
     QList<QThread *> openThreads;
 
     QTranslator *translator = nullptr;
+    // Qt's own catalogue of the active language; none for English.
+    QTranslator *qtTranslator = nullptr;
     bool chineseActive = false;
 };
 

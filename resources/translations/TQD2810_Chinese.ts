@@ -1056,6 +1056,92 @@
         <source>Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3</source>
         <translation>拒绝编译，文件路径：%1 是%2的脚本，而不是%3的</translation>
     </message>
+    <message>
+        <source>These programs were changed and not saved:
+%1</source>
+        <translation>以下程序已修改但未保存：
+%1</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold &quot;/&quot;</source>
+        <translation>程序名 %1 被拒绝：文件名不能包含“/”</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold A NUL Character</source>
+        <translation>程序名 %1 被拒绝：文件名不能包含空字符（NUL）</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: &quot;.&quot; And &quot;..&quot; Name Folders, Not Files</source>
+        <translation>程序名 %1 被拒绝：“.”和“..”表示文件夹，不能作文件名</translation>
+    </message>
+    <message>
+        <source>Program Name Refused: It Is %1 Bytes Long, A Program Name Holds At Most %2 Bytes</source>
+        <translation>程序名被拒绝：长度为 %1 字节，程序名最多 %2 字节</translation>
+    </message>
+    <message>
+        <source>Download Program</source>
+        <translation>下载程序</translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed Since Its Last Compile.</source>
+        <translation>程序 %1 在上次编译后已被修改。</translation>
+    </message>
+    <message>
+        <source>Compile and Download</source>
+        <translation>编译并下载</translation>
+    </message>
+    <message>
+        <source>Download the Older Compiled Program</source>
+        <translation>下载上次编译的旧程序</translation>
+    </message>
+    <message>
+        <source>Delete Stored Program</source>
+        <translation>删除控制卡中的程序</translation>
+    </message>
+    <message>
+        <source>Delete program %1 from controller %2?</source>
+        <translation>从控制卡 %2 中删除程序 %1？</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>Load firmware image %1 into controller %2?</source>
+        <translation>将固件文件 %1 写入控制卡 %2？</translation>
+    </message>
+    <message>
+        <source>Save The Program To Its Own File; A Program Never Saved Asks For A Folder (%1)</source>
+        <translation>保存程序到它自己的文件；从未保存过的程序会先询问保存目录（%1）</translation>
+    </message>
+    <message>
+        <source>Save The Program Into A Folder Of Your Choice (%1)</source>
+        <translation>将程序保存到所选目录（%1）</translation>
+    </message>
+    <message>
+        <source>Delete The Chosen Stored Program From The Controller</source>
+        <translation>从控制卡中删除所选的程序</translation>
+    </message>
+    <message>
+        <source>%1 (changed since compile)</source>
+        <translation>%1（编译后已修改）</translation>
+    </message>
+    <message>
+        <source>Changed since its last compile: Download asks whether to compile it first</source>
+        <translation>上次编译后已修改：下载时会询问是否先编译</translation>
+    </message>
+    <message>
+        <source>Download Cancelled: Program %1 Changed Since Its Last Compile</source>
+        <translation>已取消下载：程序 %1 在上次编译后已修改</translation>
+    </message>
+    <message>
+        <source>Delete Cancelled: %1 Stays On %2</source>
+        <translation>已取消删除：%1 仍保留在 %2 中</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Cancelled</source>
+        <translation>控制卡：%1 已取消固件升级</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
@@ -1594,6 +1680,10 @@ background-color:rgb(243, 255, 160);</translation>
 background-color:rgb(179, 231, 133);</source>
         <translation>color:rgb(0, 0, 0);
 background-color:rgb(179, 231, 133);</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
     </message>
 </context>
 </TS>

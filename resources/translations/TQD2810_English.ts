@@ -842,6 +842,7 @@
     </message>
     <message>
         <source>Connected</source>
+        <translation></translation>
     </message>
     <message>
         <source>X</source>
@@ -889,6 +890,7 @@
     </message>
     <message>
         <source>Idle</source>
+        <translation></translation>
     </message>
     <message>
         <source>success</source>
@@ -984,9 +986,11 @@
     </message>
     <message>
         <source>unknown result code</source>
+        <translation></translation>
     </message>
     <message>
         <source>Position</source>
+        <translation></translation>
     </message>
     <message>
         <source>and %L1 more warnings; the first %L2 are shown</source>
@@ -1050,6 +1054,91 @@
     </message>
     <message>
         <source>Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These programs were changed and not saved:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold &quot;/&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold A NUL Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: &quot;.&quot; And &quot;..&quot; Name Folders, Not Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name Refused: It Is %1 Bytes Long, A Program Name Holds At Most %2 Bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed Since Its Last Compile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile and Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the Older Compiled Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Stored Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete program %1 from controller %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load firmware image %1 into controller %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save The Program To Its Own File; A Program Never Saved Asks For A Folder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save The Program Into A Folder Of Your Choice (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete The Chosen Stored Program From The Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (changed since compile)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed since its last compile: Download asks whether to compile it first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Cancelled: Program %1 Changed Since Its Last Compile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Cancelled: %1 Stays On %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Cancelled</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1585,6 +1674,10 @@ background-color:rgb(243, 255, 160);</source>
     <message>
         <source>color:rgb(0, 0, 0);
 background-color:rgb(179, 231, 133);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

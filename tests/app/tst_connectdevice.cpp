@@ -21,7 +21,7 @@ private slots:
     void confirm_data();
     void confirm();
     void cancelKeepsTypedValues();
-    void languageChangeRestoresDefaults();
+    void languageChangeKeepsTypedValues();
     void addressField_data();
     void addressField();
     void addressFieldNeverOverflows();
@@ -148,15 +148,15 @@ void TestConnectDevice::cancelKeepsTypedValues()
     QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("9100"));
 }
 
-void TestConnectDevice::languageChangeRestoresDefaults()
+void TestConnectDevice::languageChangeKeepsTypedValues()
 {
     ConnectDevice dialog;
     child<QLineEdit>(dialog, "leAddr")->setText(QStringLiteral("127.0.0.9"));
     child<QLineEdit>(dialog, "lePort")->setText(QStringLiteral("9100"));
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&dialog, &change);
-    QCOMPARE(child<QLineEdit>(dialog, "leAddr")->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("8088"));
+    QCOMPARE(child<QLineEdit>(dialog, "leAddr")->text(), QStringLiteral("127.0.0.9"));
+    QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("9100"));
     QCOMPARE(child<QComboBox>(dialog, "cbDeviceList")->itemText(0), QStringLiteral("TQD2810"));
 }
 
