@@ -17,6 +17,7 @@ set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 set(CORE_CLASSES
     commandcatalogue compilewarnings dryrun dryrunjob languagecatalogue paravalues programclipboard
     programcompiler programfile programrow resultcode statuswords tqd2810 tqd2810library trace viewvalues
+    workbenchsettings
     filereplacer visibletext chartticks)
 set(CORE_SOURCES)
 foreach(class ${CORE_CLASSES})
