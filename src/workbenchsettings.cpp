@@ -46,10 +46,13 @@ QString shown(const QVariant &value)
 } // namespace
 
 WorkbenchSettings::WorkbenchSettings()
-    : store(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                        QCoreApplication::organizationName(),
-                                        QCoreApplication::applicationName()))
 {
+    // Without an organisation name there is no file to name (QSettings
+    // would refuse every read and write): such a program keeps nothing.
+    if (QCoreApplication::organizationName().isEmpty())
+        return;
+    store = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                        QCoreApplication::organizationName(), QCoreApplication::applicationName());
     read();
 }
 
@@ -63,7 +66,7 @@ WorkbenchSettings::~WorkbenchSettings() = default;
 
 QString WorkbenchSettings::fileName() const
 {
-    return store->fileName();
+    return store ? store->fileName() : QString();
 }
 
 void WorkbenchSettings::read()
@@ -76,14 +79,11 @@ void WorkbenchSettings::read()
         QFile::remove(kept);
         QFile::copy(file, kept);
         store->clear();
-        readProblems << QObject::tr("Settings file %1 could not be read: the workbench starts with its defaults "
-                                    "(the damaged file is kept as %2)")
-                            .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(kept));
+        readProblems.append({Problem::Damaged, {file, kept}});
         return;
     }
     if (store->status() == QSettings::AccessError) {
-        readProblems << QObject::tr("Settings file %1 could not be read: the workbench starts with its defaults")
-                            .arg(QDir::toNativeSeparators(file));
+        readProblems.append({Problem::Unreadable, {file}});
         return;
     }
     readControllers();
@@ -94,8 +94,32 @@ void WorkbenchSettings::read()
 
 void WorkbenchSettings::dropped(const QString &key, const QString &value)
 {
-    readProblems << QObject::tr("Setting %1 = \"%2\" in %3 is not usable: its default is used")
-                        .arg(key, value, QDir::toNativeSeparators(store->fileName()));
+    readProblems.append({Problem::Dropped, {key, value, store->fileName()}});
+}
+
+QStringList WorkbenchSettings::problems() const
+{
+    // Worded when asked, in the language active then.
+    QStringList lines;
+    for (const Problem &problem : readProblems) {
+        const QStringList &a = problem.arguments;
+        switch (problem.kind) {
+        case Problem::Damaged:
+            lines << QObject::tr("Settings file %1 could not be read: the workbench starts with its defaults "
+                                 "(the damaged file is kept as %2)")
+                         .arg(QDir::toNativeSeparators(a.at(0)), QDir::toNativeSeparators(a.at(1)));
+            break;
+        case Problem::Unreadable:
+            lines << QObject::tr("Settings file %1 could not be read: the workbench starts with its defaults")
+                         .arg(QDir::toNativeSeparators(a.at(0)));
+            break;
+        case Problem::Dropped:
+            lines << QObject::tr("Setting %1 = \"%2\" in %3 is not usable: its default is used")
+                         .arg(a.at(0), a.at(1), QDir::toNativeSeparators(a.at(2)));
+            break;
+        }
+    }
+    return lines;
 }
 
 void WorkbenchSettings::readControllers()
@@ -190,14 +214,20 @@ void WorkbenchSettings::readPrograms()
     }
 }
 
-bool WorkbenchSettings::write()
+bool WorkbenchSettings::write(const QVariantMap &values)
 {
+    if (!store)
+        return true;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        store->setValue(value.key(), value.value());
     store->sync();
     return store->status() != QSettings::AccessError;
 }
 
 bool WorkbenchSettings::writeControllers()
 {
+    if (!store)
+        return true;
     store->remove(controllersKey);
     store->beginWriteArray(controllersKey, controllerList.size());
     for (int i = 0; i < controllerList.size(); ++i) {
@@ -207,7 +237,7 @@ bool WorkbenchSettings::writeControllers()
         store->setValue(atStartKey, controllerList.at(i).connectAtStart);
     }
     store->endArray();
-    return write();
+    return write({});
 }
 
 bool WorkbenchSettings::rememberController(const Controller &controller)
@@ -235,17 +265,13 @@ void WorkbenchSettings::forget(const QString &address, int port)
 bool WorkbenchSettings::setLanguage(Language language)
 {
     chosenLanguage = language;
-    store->setValue(languageKey, language == Language::Chinese ? chinese : english);
-    return write();
+    return write({{languageKey, language == Language::Chinese ? chinese : english}});
 }
 
 bool WorkbenchSettings::setWindow(const Window &window)
 {
     windowPlace = window;
-    store->setValue(geometryKey, window.geometry);
-    store->setValue(maximisedKey, window.maximised);
-    store->setValue(dockStateKey, window.dockState);
-    return write();
+    return write({{geometryKey, window.geometry}, {maximisedKey, window.maximised}, {dockStateKey, window.dockState}});
 }
 
 bool WorkbenchSettings::addRecentProgram(const QString &filePath)
@@ -256,16 +282,13 @@ bool WorkbenchSettings::addRecentProgram(const QString &filePath)
     while (recentList.size() > MaxRecentPrograms)
         recentList.removeLast();
     folder = QFileInfo(path).absolutePath();
-    store->setValue(recentKey, recentList);
-    store->setValue(folderKey, folder);
-    return write();
+    return write({{recentKey, recentList}, {folderKey, folder}});
 }
 
 bool WorkbenchSettings::removeRecentProgram(const QString &filePath)
 {
     recentList.removeAll(filePath);
-    store->setValue(recentKey, recentList);
-    return write();
+    return write({{recentKey, recentList}});
 }
 
 QRect WorkbenchSettings::placeOnScreens(const QRect &window, const QList<QRect> &screens, const QRect &primary)

@@ -19,6 +19,7 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -44,7 +45,8 @@ public:
     // The longest address the connection records carry.
     enum { MaxAddressLength = 15 };
 
-    // The settings file of the user's configuration folder.
+    // The settings file of the user's configuration folder; none (nothing
+    // read, nothing kept) while the application has no organisation name.
     WorkbenchSettings();
     // The settings file `filePath`.
     explicit WorkbenchSettings(const QString &filePath);
@@ -55,7 +57,7 @@ public:
     QString fileName() const;
     // One line per value that was dropped when reading, or one for a file
     // that could not be read at all.
-    QStringList problems() const { return readProblems; }
+    QStringList problems() const;
 
     // Newest first, at most MaxControllers, no two with the same address
     // and port.
@@ -94,10 +96,16 @@ private:
     void dropped(const QString &key, const QString &value);
     void forget(const QString &address, int port);
     bool writeControllers();
-    bool write();
+    // Sets `values` and writes the file.
+    bool write(const QVariantMap &values);
 
-    std::unique_ptr<QSettings> store;
-    QStringList readProblems;
+    struct Problem {
+        enum Kind { Damaged, Unreadable, Dropped } kind;
+        QStringList arguments;
+    };
+
+    std::unique_ptr<QSettings> store;  // null: nothing is kept
+    QList<Problem> readProblems;
     QList<Controller> controllerList;
     Language chosenLanguage = Language::English;
     Window windowPlace;

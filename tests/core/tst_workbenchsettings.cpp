@@ -14,6 +14,7 @@ class TestWorkbenchSettings : public QObject {
 private slots:
     void init();
     void freshFileHoldsDefaults();
+    void withoutOrganisationNothingIsKept();
     void valuesSurviveARestart();
     void controllersNewestFirstAndBounded();
     void recentProgramsNewestFirstAndBounded();
@@ -51,6 +52,17 @@ void TestWorkbenchSettings::freshFileHoldsDefaults()
     QVERIFY(settings.window().dockState.isEmpty());
     QVERIFY(settings.recentPrograms().isEmpty());
     QVERIFY(settings.programFolder().isEmpty());
+}
+
+void TestWorkbenchSettings::withoutOrganisationNothingIsKept()
+{
+    // This test sets no organisation name, as a program that names no
+    // settings file: nothing is read, written or complained about.
+    WorkbenchSettings none;
+    QVERIFY(none.fileName().isEmpty());
+    QVERIFY(none.setLanguage(WorkbenchSettings::Language::Chinese));
+    QVERIFY(none.problems().isEmpty());
+    QCOMPARE(WorkbenchSettings().language(), WorkbenchSettings::Language::English);
 }
 
 void TestWorkbenchSettings::valuesSurviveARestart()
