@@ -88,6 +88,7 @@ void CenterWidget::openDeviceView(const DEVICE_INFO &info)
     view->getVersionInfo();
     connect(view, &TQD2810View::debugMessage, this, &CenterWidget::debugMessage);
     connect(view, &TQD2810View::status, this, &CenterWidget::status);
+    connect(view, &TQD2810View::programFileUsed, this, &CenterWidget::programFileUsed);
     emit debugMessage(QObject::tr("Open TQD2810-%1Device Operater").arg(info.id), black);
     tabs->addTab(view, title);
     // The page in front is the one the double click chose: its buttons act

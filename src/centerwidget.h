@@ -43,6 +43,8 @@ public:
 signals:
     void debugMessage(QString text, QColor color);
     void status(QString device, int link, int deviceStatus, int xStatus, int yStatus, int zStatus);
+    // A view opened or saved the program file `filePath`.
+    void programFileUsed(QString filePath);
     // The tab of controller `id` came to the front.
     void deviceShown(int id);
 

@@ -20,6 +20,8 @@ class QThread;
 class QTranslator;
 class StatusView;
 class TQD2810;
+class TQD2810View;
+class WorkbenchSettings;
 
 namespace Ui {
 class MainWindow;
@@ -80,6 +82,24 @@ private:
     // False when the operator cancels; stops them on "Stop and close".
     bool confirmClosing(const QList<int> &ids);
 
+    // What the workbench remembers between runs.
+    void restoreWindow();
+    void connectAtStart();
+    void reportSettingsWrite(bool written);
+    void showRememberedControllers();
+
+    // The File menu: it acts on the view of the tab in front.
+    void createFileMenu();
+    TQD2810View *currentView() const;
+    void clickInCurrentView(const char *buttonName);
+    void refreshFileMenu();
+    void showRecentPrograms();
+    void openRecentProgram(const QString &filePath);
+    // Takes files that are gone off the recent list, one line each; false
+    // when `filePath` (if given) was one of them.
+    bool dropMissingPrograms(const QString &filePath = QString());
+    void rememberProgram(const QString &filePath);
+
     Ui::MainWindow *ui;
     QTabWidget *tabWidget = nullptr;
     // Guarded: a dock deleted by its owner must not be touched afterwards.
@@ -97,6 +117,8 @@ private:
     // Their ids count as taken.
     QList<DEVICE_INFO> pendingDeviceList;
     QList<QThread *> openThreads;
+
+    WorkbenchSettings *settings = nullptr;
 
     QTranslator *translator = nullptr;
     // Qt's own catalogue of the active language; none for English.

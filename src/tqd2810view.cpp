@@ -795,13 +795,15 @@ bool answeredYes(QWidget *parent, const QString &title, const QString &text)
 }
 } // namespace
 
+QString TQD2810View::startFolder;
+
 std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseSaveDirectory =
     [](QWidget *parent, const QString &caption, const QString &dir) {
         return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
     };
 std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseOpenFile =
     [](QWidget *parent, const QString &caption, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
     };
 std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810View::askSaveOnClose =
     [](QWidget *parent, const QString &programName) {
@@ -1045,7 +1047,9 @@ bool TQD2810View::saveToOwnFile(MyTableWidget *program)
 
 QString TQD2810View::askSaveDirectory(const MyTableWidget *program)
 {
-    const QString start = program->directory().isEmpty() ? QStringLiteral("./") : program->directory();
+    QString start = program->directory();
+    if (start.isEmpty())
+        start = startFolder.isEmpty() ? QStringLiteral("./") : startFolder;
     const QString dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), start);
     TRACE() << dir;
     return dir;
@@ -1089,6 +1093,7 @@ bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
     program->setPartlyRead(false);
     program->setModified(false);
     emit debugMessage(QObject::tr("Save Success, File Path：%1").arg(filePath), programResultColour);
+    emit programFileUsed(filePath);
     return true;
 }
 
@@ -1123,6 +1128,7 @@ bool TQD2810View::openProgram(const QString &filePath)
     emit debugMessage(QObject::tr("Open File Success"), programResultColour);
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
+    emit programFileUsed(filePath);
     return true;
 }
 

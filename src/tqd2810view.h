@@ -77,6 +77,8 @@ public:
 signals:
     void debugMessage(QString text, QColor color);
     void status(QString device, int link, int deviceStatus, int xStatus, int yStatus, int zStatus);
+    // A program file was opened or saved.
+    void programFileUsed(QString filePath);
 
 public slots:
     void refreshData();
@@ -113,6 +115,10 @@ public:
     // Opens a program file as a new program tab; false (and no tab) when it
     // cannot be read. Reports the outcome in the print dock.
     bool openProgram(const QString &filePath);
+
+    // The folder the open and save dialogs start in when the program has
+    // none of its own: the one used last. Empty: the working folder.
+    static QString startFolder;
 
     // Questions the program slots ask the operator; tests replace them.
     // The directory to save into (empty: cancelled).

@@ -39,6 +39,30 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Connect at start</source>
+        <translation>启动时连接</translation>
+    </message>
+    <message>
+        <source>Connect this controller whenever the workbench starts</source>
+        <translation>每次启动工作台时连接此控制器</translation>
+    </message>
+    <message>
+        <source>Connected before</source>
+        <translation>曾连接的控制器</translation>
+    </message>
+    <message>
+        <source>Pick a controller to fill in its address and port</source>
+        <translation>选择一个控制器以填入其地址和端口</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove the picked controller from this list (Del)</source>
+        <translation>从列表中移除所选控制器 (Del)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -93,6 +117,70 @@
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+    <message>
+        <source>Recent Programs</source>
+        <translation>最近的程序</translation>
+    </message>
+    <message>
+        <source>New Program</source>
+        <translation>新建程序</translation>
+    </message>
+    <message>
+        <source>New program in the controller tab in front</source>
+        <translation>在当前控制器页中新建程序</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Open Program...</source>
+        <translation>打开程序...</translation>
+    </message>
+    <message>
+        <source>Open a program file in the controller tab in front</source>
+        <translation>在当前控制器页中打开程序文件</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save the program in front to its own file</source>
+        <translation>将当前程序保存到其文件</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Save the program in front into a folder of your choice</source>
+        <translation>将当前程序保存到所选文件夹</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation>关闭工作台</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
     </message>
 </context>
 <context>
@@ -1141,6 +1229,42 @@
     <message>
         <source>Controller: %1 Update Cancelled</source>
         <translation>控制卡：%1 已取消固件升级</translation>
+    </message>
+    <message>
+        <source>%1 : %2 (at start)</source>
+        <translation>%1 : %2 (启动时连接)</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>The dock layout kept in %1 is not usable: the docks keep their places</source>
+        <translation>%1 中保存的停靠窗口布局不可用：停靠窗口保持原位</translation>
+    </message>
+    <message>
+        <source>Connect At Start, Controller-IP：%1  Port：%2</source>
+        <translation>启动时连接，控制器IP：%1  端口：%2</translation>
+    </message>
+    <message>
+        <source>Settings could not be written to %1</source>
+        <translation>设置无法写入 %1</translation>
+    </message>
+    <message>
+        <source>Recent program %1 no longer exists: it is taken off the list</source>
+        <translation>最近的程序 %1 已不存在：已从列表中移除</translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults (the damaged file is kept as %2)</source>
+        <translation>设置文件 %1 无法读取：工作台以默认设置启动（损坏的文件保存为 %2）</translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults</source>
+        <translation>设置文件 %1 无法读取：工作台以默认设置启动</translation>
+    </message>
+    <message>
+        <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
+        <translation>%3 中的设置 %1 = &quot;%2&quot; 不可用：使用其默认值</translation>
     </message>
 </context>
 <context>

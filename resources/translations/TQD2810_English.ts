@@ -39,6 +39,30 @@
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Connect at start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect this controller whenever the workbench starts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick a controller to fill in its address and port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the picked controller from this list (Del)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -93,6 +117,70 @@
     <message>
         <source>English</source>
         <translation>中文</translation>
+    </message>
+    <message>
+        <source>Recent Programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New program in the controller tab in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Program...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a program file in the controller tab in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the program in front to its own file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the program in front into a folder of your choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1227,42 @@
     </message>
     <message>
         <source>Controller: %1 Update Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 : %2 (at start)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dock layout kept in %1 is not usable: the docks keep their places</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect At Start, Controller-IP：%1  Port：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings could not be written to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent program %1 no longer exists: it is taken off the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults (the damaged file is kept as %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -41,7 +41,8 @@ void TestConnectDevice::formShowsDefaults()
     ConnectDevice dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("ConnectDevice"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect"));
-    QCOMPARE(dialog.size(), QSize(432, 314));
+    // Wider than the fields: the controllers connected before sit beside them.
+    QCOMPARE(dialog.size(), QSize(700, 314));
     QVERIFY(dialog.isHidden());
     QVERIFY(!dialog.isModal());
     QCOMPARE(QMetaType::type("CONNECT_DEVICE"), qMetaTypeId<CONNECT_DEVICE>());

@@ -138,7 +138,6 @@ void TestMainWindow::menusInOrder()
     }
     QCOMPARE(titles, (QStringList{"File", "Controller", "Windows", "Setting"}));
     QCOMPARE(names, (QStringList{"menuFile", "menuDevice", "actionWindows", "menu"}));
-    QVERIFY(window.findChild<QMenu *>(QStringLiteral("menuFile"))->actions().isEmpty());
 }
 
 void TestMainWindow::menuActions_data()
