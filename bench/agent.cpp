@@ -130,14 +130,40 @@ bool collectChange(const MqttProbe &probe, int from, int controllers, bool activ
     return seen.size() == controllers;
 }
 
-// Every controller's online and status, and the agent's online, retained.
-bool holdsEverything(const MqttProbe &probe, int controllers)
+// Every controller's online and status, and the agent's online: retained
+// ones, or (for a subscriber that was there before the agent came back) the
+// agent's publications of them.
+bool holdsEverything(const MqttProbe &probe, int controllers, bool retainedOnly)
 {
     QSet<QByteArray> topics;
     for (const MqttProbe::Message &m : probe.messages())
-        if (m.retained && (m.payload == "true" || isStatus(m)))
+        if ((m.retained || !retainedOnly) && (m.payload == "true" || isStatus(m)))
             topics.insert(m.topic);
     return topics.size() >= 2 * controllers + 1;
+}
+
+// The broker's own round trip under the same load: a message the probe
+// publishes on a topic it subscribes to, from the call to its arrival, ms.
+QVector<double> brokerRoundTrips(MqttProbe &probe, int count)
+{
+    QVector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray payload = QByteArray::number(i);
+        const int from = probe.count();
+        const qint64 sentUs = MqttProbe::steadyUs();
+        probe.publish("tqd2810-bench/echo", payload);
+        MqttProbe::Message echo;
+        if (probe.waitFor([&](const MqttProbe::Message &m) { return m.topic == "tqd2810-bench/echo" && m.payload == payload; },
+                          2000, from, &echo))
+            times.append((echo.steadyUs - sentUs) / 1000.0);
+        QThread::msleep(20);
+    }
+    return times;
+}
+
+int over(const QVector<double> &values, double limit)
+{
+    return int(std::count_if(values.begin(), values.end(), [limit](double v) { return v > limit; }));
 }
 
 } // namespace
@@ -157,7 +183,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     MqttProbe probe;
-    if (!probe.connect(broker.port(), "tqd2810/#")) {
+    MqttProbe echo;
+    if (!probe.connect(broker.port(), "tqd2810/#") || !echo.connect(broker.port(), "tqd2810-bench/echo")) {
         std::fprintf(stderr, "cannot subscribe\n");
         return 1;
     }
@@ -231,8 +258,12 @@ int main(int argc, char *argv[])
     std::printf("console change to subscriber, %d samples (%d changes incomplete):\n", int(whole.size()), missed);
     std::printf("  whole:           p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms (includes waiting for the next poll, up to %d ms)\n",
                 percentile(whole, 50), percentile(whole, 99), percentile(whole, 100), o.pollMs);
-    std::printf("  poll to message: p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms (goal p99 < 50 ms)\n\n",
-                percentile(afterPoll, 50), percentile(afterPoll, 99), percentile(afterPoll, 100));
+    std::printf("  poll to message: p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms, %d over 50 ms (goal p99 < 50 ms)\n",
+                percentile(afterPoll, 50), percentile(afterPoll, 99), percentile(afterPoll, 100), over(afterPoll, 50));
+    const QVector<double> echoes = brokerRoundTrips(echo, 200);
+    std::printf("  for scale, the broker's own round trip (publish to own subscription, QoS 1), %d samples:\n"
+                "                   p50 %6.1f ms  p99 %6.1f ms  max %6.1f ms\n\n",
+                int(echoes.size()), percentile(echoes, 50), percentile(echoes, 99), percentile(echoes, 100));
     met = met && missed == 0 && percentile(afterPoll, 99) < 50.0;
 
     // 3. Broker restarts.
@@ -248,13 +279,22 @@ int main(int argc, char *argv[])
         back.start();
         MqttProbe fresh;
         bool complete = fresh.connect(broker.port(), "tqd2810/#");
-        while (complete && !holdsEverything(fresh, o.controllers) && back.elapsed() < 10000)
+        while (complete && !holdsEverything(fresh, o.controllers, false) && back.elapsed() < 10000)
             QThread::msleep(5);
-        complete = complete && holdsEverything(fresh, o.controllers);
+        complete = complete && holdsEverything(fresh, o.controllers, false);
         const double seconds = back.elapsed() / 1000.0;
-        std::printf("broker restart %d: every retained topic back %.3f s after the broker accepted connections%s\n",
-                    i + 1, seconds, complete ? "" : " (incomplete)");
-        worst = std::max(worst, complete ? seconds : 1e9);
+        // And the broker holds them retained: a subscriber that comes now
+        // gets them all at once.
+        MqttProbe later;
+        bool retained = later.connect(broker.port(), "tqd2810/#");
+        QElapsedTimer settle;
+        settle.start();
+        while (retained && !holdsEverything(later, o.controllers, true) && settle.elapsed() < 2000)
+            QThread::msleep(5);
+        retained = retained && holdsEverything(later, o.controllers, true);
+        std::printf("broker restart %d: every retained topic back %.3f s after the broker accepted connections%s%s\n",
+                    i + 1, seconds, complete ? "" : " (incomplete)", retained ? "" : " (not all retained)");
+        worst = std::max(worst, complete && retained ? seconds : 1e9);
     }
     met = met && worst < 2.0;
     std::printf("agent resident memory at the end: %ld kB\n", residentKb(agent.pid()));
