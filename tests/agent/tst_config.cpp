@@ -1,6 +1,7 @@
 // The agent's configuration file: defaults, every refusal naming its key,
 // and where the broker password comes from.
 #include "agentconfig.h"
+#include "agentprocess.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -201,6 +202,37 @@ private slots:
         QVERIFY2(error.startsWith(QStringLiteral("[broker] passwordFile:")), qPrintable(error));
         QVERIFY(!error.contains(QStringLiteral("secret")));
         qunsetenv(AgentConfig::PasswordVariable);
+    }
+
+    // The agent itself: a wrong value ends it at start with exit code 2 and
+    // one line; --check says a good file is good; a password option does not
+    // exist.
+    void processAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("wrong port") << "[broker]\nhost=127.0.0.1\nport=70000\n" + minimal.mid(minimal.indexOf("\n\n"))
+                                    << QStringList() << 2
+                                    << QByteArray("tqd2810-agent: [broker] port: \"70000\" is not a whole number from 1 to 65535\n");
+        QTest::newRow("check") << minimal << QStringList{"--check"} << 0
+                               << QByteArray("tqd2810-agent: configuration good: 1 controller(s)\n");
+        QTest::newRow("password option") << minimal << QStringList{"--password", "secret"} << 2
+                                         << QByteArray("tqd2810-agent: Unknown option 'password'.\n");
+    }
+
+    void processAtStart()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        AgentProcess agent;
+        QVERIFY(agent.start(ini, QProcessEnvironment(), args));
+        QVERIFY(agent.waitForFinished(10000));
+        QCOMPARE(agent.exitCode(), exitCode);
+        QCOMPARE(agent.output(), output);
     }
 };
 
