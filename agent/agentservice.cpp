@@ -7,14 +7,7 @@ namespace {
 MqttPublisher::Options publisherOptions(const AgentConfig &config, const QByteArray &password, const Topics &topics)
 {
     MqttPublisher::Options options;
-    options.host = config.broker.host;
-    options.port = config.broker.port;
-    options.clientId = config.broker.clientId;
-    options.keepAlive = config.broker.keepAlive;
-    options.caFile = config.broker.caFile;
-    options.certFile = config.broker.certFile;
-    options.keyFile = config.broker.keyFile;
-    options.username = config.broker.username;
+    options.broker = config.broker;
     options.password = password;
     options.agentOnlineTopic = topics.agentOnline(config.broker.clientId);
     return options;
@@ -31,9 +24,15 @@ AgentService::~AgentService() { stop(); }
 
 bool AgentService::start(QString *error)
 {
+    const int count = m_config.controllers.size();
+    AgentLog::line(QStringLiteral("publishing %1 controller(s) every %2 ms to %3:%4 under \"%5\" as %6")
+                       .arg(count)
+                       .arg(m_config.pollMs)
+                       .arg(m_config.broker.host)
+                       .arg(m_config.broker.port)
+                       .arg(m_config.topicPrefix, m_config.broker.clientId));
     if (!m_publisher.start(error))
         return false;
-    const int count = m_config.controllers.size();
     for (int i = 0; i < count; ++i) {
         const int phaseMs = m_config.pollMs * i / count;
         m_pollers.push_back(std::make_unique<ControllerPoller>(i, m_config.controllers[i], m_config.pollMs, phaseMs,
@@ -41,12 +40,6 @@ bool AgentService::start(QString *error)
         m_pollers.back()->start();
     }
     m_running = true;
-    AgentLog::line(QStringLiteral("publishing %1 controller(s) every %2 ms to %3:%4 under \"%5\" as %6")
-                       .arg(count)
-                       .arg(m_config.pollMs)
-                       .arg(m_config.broker.host)
-                       .arg(m_config.broker.port)
-                       .arg(m_config.topicPrefix, m_config.broker.clientId));
     return true;
 }
 

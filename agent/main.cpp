@@ -77,7 +77,6 @@ int main(int argc, char *argv[])
         return ExitStart;
     }
     AgentService service(config, password);
-    password.fill('\0');
     if (!service.start(&error)) {
         AgentLog::line(error);
         return ExitStart;

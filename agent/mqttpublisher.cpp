@@ -20,11 +20,18 @@ const char *orNull(const QByteArray &bytes) { return bytes.isEmpty() ? nullptr :
 // to type one, and OpenSSL would otherwise ask on the terminal.
 int noPassphrase(char *, int, int, void *) { return 0; }
 
+// libmosquitto's texts end with a full stop; the log line goes on after them.
+QString sentence(const char *text)
+{
+    QString s = QString::fromUtf8(text);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    return s;
+}
+
 QString failureText(int rc, int savedErrno)
 {
-    if (rc == MOSQ_ERR_ERRNO)
-        return QString::fromLocal8Bit(std::strerror(savedErrno));
-    return QString::fromUtf8(mosquitto_strerror(rc));
+    return rc == MOSQ_ERR_ERRNO ? QString::fromLocal8Bit(std::strerror(savedErrno)) : sentence(mosquitto_strerror(rc));
 }
 
 } // namespace
@@ -51,7 +58,7 @@ MqttPublisher::~MqttPublisher()
 
 bool MqttPublisher::start(QString *error)
 {
-    const QByteArray clientId = m_options.clientId.toUtf8();
+    const QByteArray clientId = m_options.broker.clientId.toUtf8();
     m_client = mosquitto_new(clientId.constData(), true, this);
     if (!m_client) {
         *error = QStringLiteral("cannot create the MQTT client: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -66,22 +73,23 @@ bool MqttPublisher::start(QString *error)
 
     const QByteArray no = Topics::onlinePayload(false);
     int rc = mosquitto_will_set(m_client, m_options.agentOnlineTopic.constData(), no.size(), no.constData(), 1, true);
-    if (rc == MOSQ_ERR_SUCCESS && !m_options.username.isEmpty()) {
-        QByteArray password = m_options.password;
-        rc = mosquitto_username_pw_set(m_client, m_options.username.toUtf8().constData(), orNull(password));
-        password.fill('\0');
+    if (rc == MOSQ_ERR_SUCCESS && !m_options.broker.username.isEmpty()) {
+        rc = mosquitto_username_pw_set(m_client, m_options.broker.username.toUtf8().constData(),
+                                       orNull(m_options.password));
     }
-    if (rc == MOSQ_ERR_SUCCESS && !m_options.caFile.isEmpty()) {
-        const QByteArray ca = path(m_options.caFile), cert = path(m_options.certFile), key = path(m_options.keyFile);
+    if (rc == MOSQ_ERR_SUCCESS && !m_options.broker.caFile.isEmpty()) {
+        const QByteArray ca = path(m_options.broker.caFile);
+        const QByteArray cert = path(m_options.broker.certFile);
+        const QByteArray key = path(m_options.broker.keyFile);
         rc = mosquitto_tls_set(m_client, ca.constData(), nullptr, orNull(cert), orNull(key), noPassphrase);
         if (rc != MOSQ_ERR_SUCCESS) {
             *error = QStringLiteral("[broker] caFile, certFile, keyFile: TLS cannot use them (%1)")
-                         .arg(QString::fromUtf8(mosquitto_strerror(rc)));
+                         .arg(sentence(mosquitto_strerror(rc)));
             return false;
         }
     }
     if (rc != MOSQ_ERR_SUCCESS) {
-        *error = QStringLiteral("cannot set up the MQTT client: %1").arg(QString::fromUtf8(mosquitto_strerror(rc)));
+        *error = QStringLiteral("cannot set up the MQTT client: %1").arg(sentence(mosquitto_strerror(rc)));
         return false;
     }
     m_thread = std::thread([this] { run(); });
@@ -153,7 +161,7 @@ bool MqttPublisher::isConnected() const
 
 void MqttPublisher::run()
 {
-    const QByteArray host = m_options.host.toUtf8();
+    const QByteArray host = m_options.broker.host.toUtf8();
     int backoff = MinBackoffMs;
     bool connecting = false;
     while (true) {
@@ -164,7 +172,7 @@ void MqttPublisher::run()
         }
         int rc = MOSQ_ERR_SUCCESS;
         if (!connecting) {
-            rc = mosquitto_connect_async(m_client, host.constData(), m_options.port, m_options.keepAlive);
+            rc = mosquitto_connect_async(m_client, host.constData(), m_options.broker.port, m_options.broker.keepAlive);
             connecting = rc == MOSQ_ERR_SUCCESS;
         } else {
             rc = mosquitto_loop(m_client, 100, 1);
@@ -208,7 +216,10 @@ void MqttPublisher::noteFailure(const QString &reason)
             return;
         m_lastFailure = reason;
     }
-    AgentLog::line(QStringLiteral("broker %1:%2: %3; retrying").arg(m_options.host).arg(m_options.port).arg(reason));
+    AgentLog::line(QStringLiteral("broker %1:%2: %3; retrying")
+                       .arg(m_options.broker.host)
+                       .arg(m_options.broker.port)
+                       .arg(reason));
 }
 
 void MqttPublisher::publishLocked(const QByteArray &topic, const QByteArray &payload, int qos, bool retain)
@@ -243,7 +254,7 @@ void MqttPublisher::onConnect(mosquitto *, void *self, int rc)
         if (rc != 0) {
             publisher->m_refused = true;
             publisher->m_refusal = QStringLiteral("the broker refused the connection: %1")
-                                       .arg(QString::fromUtf8(mosquitto_connack_string(rc)));
+                                       .arg(sentence(mosquitto_connack_string(rc)));
             return;
         }
         publisher->m_connected = true;
@@ -257,9 +268,9 @@ void MqttPublisher::onConnect(mosquitto *, void *self, int rc)
     }
     publisher->m_changed.notify_all();
     AgentLog::line(QStringLiteral("connected to broker %1:%2 as %3%4")
-                       .arg(publisher->m_options.host)
-                       .arg(publisher->m_options.port)
-                       .arg(publisher->m_options.clientId, dropped));
+                       .arg(publisher->m_options.broker.host)
+                       .arg(publisher->m_options.broker.port)
+                       .arg(publisher->m_options.broker.clientId, dropped));
 }
 
 void MqttPublisher::onDisconnect(mosquitto *, void *self, int)

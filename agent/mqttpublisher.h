@@ -15,6 +15,8 @@
 #ifndef MQTTPUBLISHER_H
 #define MQTTPUBLISHER_H
 
+#include "agentconfig.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -31,14 +33,7 @@ struct mosquitto;
 class MqttPublisher {
 public:
     struct Options {
-        QString host;
-        int port = 1883;
-        QString clientId;
-        int keepAlive = 10; // seconds
-        QString caFile;     // TLS when set
-        QString certFile;
-        QString keyFile;
-        QString username;
+        BrokerConfig broker;
         QByteArray password;
         QByteArray agentOnlineTopic; // "true" on connect, "false" as the will
         int maxPendingEvents = 1000;
