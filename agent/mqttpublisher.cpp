@@ -67,6 +67,10 @@ bool MqttPublisher::start(QString *error)
     // Pollers publish from their threads while this publisher's thread runs
     // the network loop.
     mosquitto_threaded_set(m_client, true);
+    // Statuses go out in bursts of small messages: Nagle's algorithm would
+    // hold each one back until the broker's delayed acknowledgement of the
+    // one before (up to 40 ms).
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     mosquitto_connect_callback_set(m_client, onConnect);
     mosquitto_disconnect_callback_set(m_client, onDisconnect);
     mosquitto_publish_callback_set(m_client, onPublish);
@@ -153,23 +157,14 @@ bool MqttPublisher::finish(const QList<QByteArray> &offlineTopics, int timeoutMs
     return delivered;
 }
 
-bool MqttPublisher::isConnected() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_connected;
-}
+bool MqttPublisher::isConnected() const { return m_connected; }
 
 void MqttPublisher::run()
 {
     const QByteArray host = m_options.broker.host.toUtf8();
     int backoff = MinBackoffMs;
     bool connecting = false;
-    while (true) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_stop)
-                break;
-        }
+    while (!m_stop) {
         int rc = MOSQ_ERR_SUCCESS;
         if (!connecting) {
             rc = mosquitto_connect_async(m_client, host.constData(), m_options.broker.port, m_options.broker.keepAlive);
@@ -178,7 +173,7 @@ void MqttPublisher::run()
             rc = mosquitto_loop(m_client, 100, 1);
         }
         if (rc == MOSQ_ERR_SUCCESS) {
-            if (isConnected())
+            if (m_connected)
                 backoff = MinBackoffMs;
             continue;
         }
@@ -205,7 +200,7 @@ void MqttPublisher::run()
 void MqttPublisher::pause(int ms)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop; });
+    m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load(); });
 }
 
 void MqttPublisher::noteFailure(const QString &reason)
@@ -286,6 +281,9 @@ void MqttPublisher::onDisconnect(mosquitto *, void *self, int)
 void MqttPublisher::onPublish(mosquitto *, void *self, int mid)
 {
     auto *publisher = static_cast<MqttPublisher *>(self);
+    // Only the closing "false"s are waited for.
+    if (!publisher->m_closing)
+        return;
     {
         std::lock_guard<std::mutex> lock(publisher->m_mutex);
         publisher->m_finalMids.erase(mid);

@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -93,14 +94,16 @@ private:
     mosquitto *m_client = nullptr;
     std::thread m_thread;
 
+    // The network thread takes m_mutex only to connect and disconnect: a
+    // poller that holds it and is not scheduled must not hold up the writes.
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    bool m_stop = false;
-    bool m_connected = false;
+    std::atomic<bool> m_stop{false};      // written under m_mutex
+    std::atomic<bool> m_connected{false}; // written under m_mutex
     bool m_refused = false;     // the last attempt was refused by the broker
     QString m_refusal;          // its reason
     QString m_lastFailure;      // the last failure logged
-    bool m_closing = false;     // finish() has begun
+    std::atomic<bool> m_closing{false}; // finish() has begun; written under m_mutex
     bool m_finalSent = false;   // the closing "false"s went out
     std::set<int> m_finalMids;  // and these of them are not acknowledged yet
     std::map<QByteArray, Retained> m_retained;

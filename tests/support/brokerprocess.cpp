@@ -68,6 +68,8 @@ bool BrokerProcess::start(quint16 port)
     const passwd *me = ::getpwuid(::geteuid());
     QByteArray config = "listener " + QByteArray::number(m_port) + " 127.0.0.1\n"
                         "persistence false\n"
+                        // Subscribers get each message at once, as the agent sends it.
+                        "set_tcp_nodelay true\n"
                         "log_dest file " + QFile::encodeName(m_dir.filePath(QStringLiteral("broker.log"))) + "\n"
                         "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
     if (me)

@@ -33,6 +33,7 @@ bool MqttProbe::connect(quint16 port, const QByteArray &filter, const QByteArray
     mosquitto_publish_callback_set(m_client, onPublish);
     mosquitto_message_callback_set(m_client, onMessage);
     mosquitto_reconnect_delay_set(m_client, 1, 1, false);
+    mosquitto_int_option(m_client, MOSQ_OPT_TCP_NODELAY, 1);
     if (!user.isEmpty())
         mosquitto_username_pw_set(m_client, user.constData(), password.constData());
     if (mosquitto_connect_async(m_client, "127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS
