@@ -70,9 +70,13 @@ public:
     // A key that the section does not know (a typo) is refused too.
     bool onlyKeys(const QStringList &known)
     {
-        for (const QString &key : m_ini.childKeys())
+        for (const QString &key : m_ini.childKeys()) {
+            if (key == QLatin1String("password"))
+                return fail(key, QStringLiteral("a password is never read from this file; "
+                                                "use passwordFile or TQD2810_AGENT_PASSWORD"));
             if (!known.contains(key))
                 return fail(key, QStringLiteral("unknown key (known: %1)").arg(known.join(QStringLiteral(", "))));
+        }
         return true;
     }
 

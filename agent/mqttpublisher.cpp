@@ -157,8 +157,6 @@ bool MqttPublisher::finish(const QList<QByteArray> &offlineTopics, int timeoutMs
     return delivered;
 }
 
-bool MqttPublisher::isConnected() const { return m_connected; }
-
 void MqttPublisher::run()
 {
     const QByteArray host = m_options.broker.host.toUtf8();

@@ -66,8 +66,6 @@ public:
     // True when the broker acknowledged them all.
     bool finish(const QList<QByteArray> &offlineTopics, int timeoutMs);
 
-    bool isConnected() const;
-
 private:
     struct Retained {
         QByteArray payload;

@@ -24,7 +24,7 @@ void handler(int signal)
 
 SignalWatcher::SignalWatcher(QObject *parent) : QObject(parent)
 {
-    if (pipeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeFds) != 0)
+    if (pipeFds[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pipeFds) != 0)
         return;
     struct sigaction action = {};
     action.sa_handler = handler;

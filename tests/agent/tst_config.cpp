@@ -101,8 +101,8 @@ private slots:
                                         << "[broker] caFile: cannot read \"/nonexistent/ca.crt\"";
         QTest::newRow("passwordFile missing") << broker + "passwordFile=/nonexistent/pw\n" + controller
                                               << "[broker] passwordFile: cannot read";
-        QTest::newRow("password on the command line's behalf") << broker + "password=secret\n" + controller
-                                                               << "[broker] password: unknown key";
+        QTest::newRow("password in the file") << broker + "password=secret\n" + controller
+                                              << "[broker] password: a password is never read from this file";
         QTest::newRow("misspelt key") << broker + "[agent]\npollms=100\n" + controller << "[agent] pollms: unknown key";
         QTest::newRow("unknown section") << broker + "[brokers]\nhost=x\n" + controller << "[brokers]: unknown section";
         QTest::newRow("pollMs zero") << broker + "[agent]\npollMs=0\n" + controller << "[agent] pollMs: \"0\"";
