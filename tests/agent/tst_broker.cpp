@@ -275,6 +275,52 @@ private slots:
         QCOMPARE(m_agent->output().count("the broker refused the connection"), 1);
     }
 
+    // TLS when caFile is set: the agent checks the broker's certificate and
+    // host, and a broker it cannot verify gets nothing.
+    void tlsChecksTheBroker()
+    {
+        QTemporaryDir pki;
+        const auto openssl = [&pki](const QStringList &args) {
+            QProcess p;
+            p.setWorkingDirectory(pki.path());
+            p.start(QStringLiteral("openssl"), args);
+            return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        };
+        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        QFile ext(pki.filePath("ext"));
+        QVERIFY(ext.open(QIODevice::WriteOnly) && ext.write("subjectAltName=IP:127.0.0.1\n") > 0);
+        ext.close();
+        QVERIFY2(openssl(QStringList{"req", "-x509"} + ec + QStringList{"-keyout", "ca.key", "-out", "ca.crt", "-days", "2", "-subj", "/CN=test-ca"}),
+                 "openssl is needed: scripts/install-deps.sh installs it");
+        QVERIFY(openssl(QStringList{"req"} + ec + QStringList{"-keyout", "other.key", "-out", "other.crt", "-x509", "-days", "2", "-subj", "/CN=other-ca"}));
+        QVERIFY(openssl(QStringList{"req"} + ec + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}));
+        QVERIFY(openssl({"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key", "-CAcreateserial",
+                         "-out", "server.crt", "-days", "2", "-extfile", "ext"}));
+
+        m_broker = std::make_unique<BrokerProcess>();
+        m_broker->setTls(pki.filePath("ca.crt"), pki.filePath("server.crt"), pki.filePath("server.key"));
+        QVERIFY(m_broker->start());
+        m_sims.push_back(std::make_unique<SimulatorProcess>());
+        QVERIFY(m_sims.back()->start());
+        m_probe = std::make_unique<MqttProbe>();
+        QVERIFY(m_probe->connect(m_broker->port(), "tqd2810/#"));
+        const QVector<AgentProcess::Controller> controllers{{"press1", m_sims.back()->port()}};
+
+        m_agent = std::make_unique<AgentProcess>();
+        QVERIFY(m_agent->start(AgentProcess::config(m_broker->tlsPort(), clientId, controllers, 200, "tqd2810",
+                                                    "caFile=" + pki.filePath("ca.crt").toUtf8() + "\n")));
+        QVERIFY(m_probe->waitFor(agentOnline, "true", 5000));
+        QVERIFY(m_probe->waitFor("tqd2810/press1/online", "true", 5000));
+
+        AgentProcess doubting;
+        QVERIFY(doubting.start(AgentProcess::config(m_broker->tlsPort(), "doubting", controllers, 200, "doubt",
+                                                    "caFile=" + pki.filePath("other.crt").toUtf8() + "\n")));
+        QVERIFY(doubting.waitForOutput("TLS error", 5000));
+        QVERIFY(!doubting.output().contains("connected to broker"));
+        QVERIFY(m_broker->output().contains("as test-agent"));
+        QVERIFY(!m_broker->output().contains("as doubting"));
+    }
+
     // Nothing published on the agent's topics reaches a controller: the
     // simulator sees status reads (and greetings) only, and the agent
     // subscribes to nothing.

@@ -59,6 +59,12 @@ bool BrokerProcess::setPassword(const QByteArray &user, const QByteArray &passwo
     return passwd.waitForFinished(10000) && passwd.exitStatus() == QProcess::NormalExit && passwd.exitCode() == 0;
 }
 
+void BrokerProcess::setTls(const QString &caFile, const QString &certFile, const QString &keyFile)
+{
+    m_tlsFiles = "cafile " + QFile::encodeName(caFile) + "\ncertfile " + QFile::encodeName(certFile) + "\nkeyfile "
+                 + QFile::encodeName(keyFile) + "\n";
+}
+
 bool BrokerProcess::start(quint16 port)
 {
     kill();
@@ -74,6 +80,12 @@ bool BrokerProcess::start(quint16 port)
                         "log_type error\nlog_type warning\nlog_type notice\nlog_type information\nlog_type subscribe\n";
     if (me)
         config += "user " + QByteArray(me->pw_name) + "\n";
+    // Both listeners share one topic space and the settings below.
+    if (!m_tlsFiles.isEmpty()) {
+        if (!m_tlsPort)
+            m_tlsPort = closedLoopbackPort();
+        config += "listener " + QByteArray::number(m_tlsPort) + " 127.0.0.1\n" + m_tlsFiles;
+    }
     if (m_passwords)
         config += "allow_anonymous false\npassword_file " + QFile::encodeName(m_dir.filePath(QStringLiteral("passwords"))) + "\n";
     else
@@ -96,7 +108,7 @@ bool BrokerProcess::start(quint16 port)
     while (timer.elapsed() < 10000) {
         if (m_process->state() == QProcess::NotRunning)
             return false;
-        if (accepts(m_port))
+        if (accepts(m_port) && (!m_tlsPort || accepts(m_tlsPort)))
             return true;
         QThread::msleep(20);
     }

@@ -25,6 +25,10 @@ public:
     // (anonymous clients are refused). Empty user: anyone may connect.
     bool setPassword(const QByteArray &user, const QByteArray &password);
 
+    // From the next start on, a second listener on tlsPort() speaks TLS
+    // with this certificate and key (PEM); clients check it against caFile.
+    void setTls(const QString &caFile, const QString &certFile, const QString &keyFile);
+
     // Starts on port (0: a free one) and waits until it accepts connections.
     bool start(quint16 port = 0);
     // Kills the broker (as a crash would) and starts it again on the same port.
@@ -33,6 +37,7 @@ public:
 
     bool isRunning() const;
     quint16 port() const { return m_port; }
+    quint16 tlsPort() const { return m_tlsPort; }
     // Everything the broker printed and logged, over all its starts.
     QByteArray output() const;
 
@@ -40,6 +45,8 @@ private:
     std::unique_ptr<QProcess> m_process;
     QTemporaryDir m_dir;
     quint16 m_port = 0;
+    quint16 m_tlsPort = 0;
+    QByteArray m_tlsFiles; // the TLS listener's file lines
     bool m_passwords = false;
 };
 
