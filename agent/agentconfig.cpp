@@ -13,8 +13,8 @@ namespace {
 
 const QString controllerPrefix = QStringLiteral("controller.");
 
-// Printable ASCII without space; what a topic level or client id may hold
-// besides letters and digits.
+// A topic level or client id: 1 to 128 printable ASCII characters, none of
+// them a space, '/', '+' or '#'.
 bool isTopicLevel(const QString &text)
 {
     if (text.isEmpty() || text.size() > 128)

@@ -222,12 +222,15 @@ int main(int argc, char *argv[])
         QElapsedTimer run;
         run.start();
         bool on = false;
-        while (run.elapsed() < o.seconds * 1000) {
+        QStringList memory; // resident memory once a minute, for long runs
+        for (int second = 1; run.elapsed() < o.seconds * 1000; ++second) {
             if (toggling) {
                 on = !on;
                 sim.sendLine(on ? "input 3 on" : "input 3 off");
             }
             QThread::msleep(1000);
+            if (second % 60 == 0)
+                memory << QString::number(residentKb(agent.pid()));
         }
         const double wall = run.elapsed() / 1000.0;
         const double share = 100.0 * (cpuSeconds(agent.pid()) - cpu0) / wall;
@@ -236,6 +239,8 @@ int main(int argc, char *argv[])
                     toggling ? "input toggled every second" : "standing still", share,
                     (cpuSeconds(agent.pid()) - cpu0) * 1e6 / polls, 100.0 * (cpuSeconds(sim.pid()) - sim0) / wall,
                     probe.count() - messages0);
+        if (!memory.isEmpty())
+            std::printf("  resident memory each minute (kB): %s\n", qPrintable(memory.join(QLatin1Char(' '))));
         met = met && share < 10.0;
     }
     sim.sendLine("input 3 off");
