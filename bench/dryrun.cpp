@@ -1,14 +1,33 @@
-// How much faster than the machine a dry run goes: programs of mixed single
-// moves, lines and arcs run on the controller model, simulated time divided
-// by wall time. Goal: at least 1000 times faster than real time.
+// How much faster than the machine a dry run goes: simulated time divided by
+// wall time, for programs of mixed moves and for the worst cases a program
+// can make of the controller model. Goal: at least 1000 times faster than
+// real time, for every program.
 //
-//   bench_dryrun [--repeat N]
+//   bench_dryrun [--repeat N] [--only NAME] [--limit SECONDS]
 //
-// Two programs:
-// - "largest": the largest program the controller takes (10,000 rows): 4,998
+// --limit sets the simulated time of the endless programs (default one hour,
+// the dry run's own limit).
+//
+// Programs that end:
+// - "largest": the largest program the controller takes (10,000 rows): 4,992
 //   moving rows, each followed by a Wait so that the next may start;
 // - "10k moves": a body of 100 moving rows and their Waits, cycled 100
 //   times: 10,000 moving rows executed.
+// Worst cases, each run to the dry run's one-hour limit:
+// - "start-stop": starts a move and stops it in the same step, for ever;
+// - "arc start-stop": plans a full circle of radius 50 and stops it, once
+//   per step (planning an arc is the costliest thing a row does);
+// - "arc start-stop, sleep": the same with a Sleep of 1 ms between;
+// - "jump": Jump 0, a thousand times a step;
+// - "outputs": switches an output on and off, for ever;
+// - "home start-stop": starts homing, stops it and waits for the stop, for
+//   ever;
+// - "input poll, moving": waits for an input that never comes in a loop of
+//   Local Input Jump and Jump while X runs a long move;
+// - "re-plan, moving": restarts the move of a running axis on every row;
+// - "pause-resume, moving": pauses and resumes a running axis on every row;
+// - "tiny moves": moves of 0.0001 out and back, each waited for;
+// - "nested cycles": Cycle loops inside Cycle loops, for ever.
 #include "dryrun.h"
 
 #include "programwriter.h"
@@ -19,12 +38,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using test::ProgramWriter;
 
 namespace {
 
 constexpr double Goal = 1000.0;
+constexpr double HourLimit = 3600.0;
 
 // Six moves that come back to where they started (0, 0, 0): single X, line
 // X-Y, half circle clockwise, line of three axes, single Z, full circle
@@ -56,7 +77,9 @@ QByteArray bytesOf(const ProgramWriter &p)
 struct Program {
     const char *name;
     QByteArray bytes;
-    int movingRowsRun;
+    double limit;                 // simulated seconds
+    DryRunResult::Ending ending;  // how it must end
+    const char *note;
 };
 
 Program largest()
@@ -66,7 +89,7 @@ Program largest()
     int moving = 0;
     while (p.bytes().size() / 20 + 12 <= 10000)
         pattern(p, moving);
-    return {"largest", bytesOf(p), moving};
+    return {"largest", bytesOf(p), 1e7, DryRunResult::Ending::EndOfProgram, "4,992 moves and their Waits"};
 }
 
 Program tenThousandMoves()
@@ -82,9 +105,81 @@ Program tenThousandMoves()
     p.row(test::StartSingleRel, {0, -3, 0, 0}).row(test::Wait);
     p.row(test::StartSingleRel, {2, 2, 0, 0}).row(test::Wait);
     p.row(test::StartSingleRel, {2, -2, 0, 0}).row(test::Wait);
-    moving += 4;
     p.row(test::Cycle, {double(bodyStart), 99});
-    return {"10k moves", bytesOf(p), moving * 100};
+    return {"10k moves", bytesOf(p), 1e7, DryRunResult::Ending::EndOfProgram, "10,000 moves run"};
+}
+
+Program endless(const char *name, const char *note, const std::function<void(ProgramWriter &)> &write)
+{
+    ProgramWriter p;
+    write(p);
+    return {name, bytesOf(p), HourLimit, DryRunResult::Ending::TimeLimit, note};
+}
+
+QVector<Program> programs()
+{
+    return {
+        largest(),
+        tenThousandMoves(),
+        endless("start-stop", "Start Single Rel X, Stop Run X, Jump 0",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleRel, {0, 10, 0, 0}).row(test::StopRun, {1}).row(test::Jump, {0});
+                }),
+        endless("arc start-stop", "Start 2 Arc Cw (full circle, radius 50), Stop Run X, Jump 0",
+                [](ProgramWriter &p) {
+                    p.row(test::Start2ArcCw, {0, 0, 50, 0}).row(test::StopRun, {1}).row(test::Jump, {0});
+                }),
+        endless("arc start-stop, sleep", "the same with Sleep 1 before the Jump",
+                [](ProgramWriter &p) {
+                    p.row(test::Start2ArcCw, {0, 0, 50, 0})
+                        .row(test::StopRun, {1})
+                        .row(test::Sleep, {1})
+                        .row(test::Jump, {0});
+                }),
+        endless("jump", "Jump 0", [](ProgramWriter &p) { p.row(test::Jump, {0}); }),
+        endless("outputs", "Output 0 on, Output 0 off, Jump 0",
+                [](ProgramWriter &p) {
+                    p.row(test::LocalOutputOp, {0, 1}).row(test::LocalOutputOp, {0, 0}).row(test::Jump, {0});
+                }),
+        endless("home start-stop", "Start Single Home X, Stop Run X, Wait, Jump 0",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleHome, {0, 5}).row(test::StopRun, {1}).row(test::Wait).row(test::Jump, {0});
+                }),
+        endless("input poll, moving", "X to 900 at 0.2/s, then Local Input Jump / Jump until an input comes",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleAbs, {0, 900, 0.2, 100})
+                        .row(test::LocalInputJump, {0, 1, 3})
+                        .row(test::Jump, {1})
+                        .row(test::Exit);
+                }),
+        endless("re-plan, moving", "Start Single Rel X +1 (speed 0.2) on every row: Start, Jump 0",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleRel, {0, 1, 0.2, 100}).row(test::Jump, {0});
+                }),
+        endless("pause-resume, moving", "X to 900 at 1/s, then Pause Run X, Resume Run X, Jump to the Pause",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleAbs, {0, 900, 1, 100})
+                        .row(test::PauseRun, {1})
+                        .row(test::ResumeRun, {1})
+                        .row(test::Jump, {1});
+                }),
+        endless("tiny moves", "X out and back by 0.0001, each waited for, for ever",
+                [](ProgramWriter &p) {
+                    p.row(test::StartSingleRel, {0, 0.0001, 0, 0})
+                        .row(test::WaitAxisDone, {1})
+                        .row(test::StartSingleRel, {0, -0.0001, 0, 0})
+                        .row(test::WaitAxisDone, {1})
+                        .row(test::Jump, {0});
+                }),
+        endless("nested cycles", "Cycle 0 x3 inside Cycle 0 x5 inside Jump 0, outputs switched in the inner loop",
+                [](ProgramWriter &p) {
+                    p.row(test::LocalOutputOp, {1, 1})
+                        .row(test::LocalOutputOp, {1, 0})
+                        .row(test::Cycle, {0, 3})
+                        .row(test::Cycle, {0, 5})
+                        .row(test::Jump, {0});
+                }),
+    };
 }
 
 } // namespace
@@ -93,36 +188,46 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int repeat = 3;
+    QString only;
+    double limit = HourLimit;
     const QStringList args = app.arguments();
-    const int at = int(args.indexOf(QStringLiteral("--repeat")));
-    if (at >= 0 && at + 1 < args.size())
-        repeat = std::max(1, args[at + 1].toInt());
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--repeat"))
+            repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--only"))
+            only = args[i + 1];
+        else if (args[i] == QLatin1String("--limit"))
+            limit = std::max(1.0, args[i + 1].toDouble());
+    }
 
-    std::printf("dry run speed, goal: simulated time / wall time >= %.0f\n", Goal);
+    std::printf("dry run speed, goal: simulated time / wall time >= %.0f for every program\n", Goal);
+    std::printf("%-22s %7s %12s %10s %10s %7s  %s\n", "program", "rows", "simulated", "wall best", "ratio", "path",
+                "ended");
     bool met = true;
-    for (const Program &program : {largest(), tenThousandMoves()}) {
+    for (const Program &program : programs()) {
+        if (!only.isEmpty() && only != QLatin1String(program.name))
+            continue;
         double best = 0;
-        DryRunResult result;
         double wallOfBest = 0;
+        DryRunResult result;
         for (int i = 0; i < repeat; ++i) {
             QElapsedTimer timer;
             timer.start();
-            result = DryRun::run(program.bytes, DryRunStart{}, 1e7);
+            const double timeLimit = program.ending == DryRunResult::Ending::TimeLimit ? limit : program.limit;
+            result = DryRun::run(program.bytes, DryRunStart{}, timeLimit);
             const double wall = double(timer.nsecsElapsed()) * 1e-9;
             const double ratio = result.settledTime / wall;
-            std::printf("  %-9s run %d: %6.3f s wall, ratio %.0f\n", program.name, i + 1, wall, ratio);
             if (ratio > best) {
                 best = ratio;
                 wallOfBest = wall;
             }
         }
-        std::printf("%-9s: %d rows, %d moving rows run, ended: %s\n", program.name, program.bytes.size() / 20,
-                    program.movingRowsRun, qPrintable(DryRun::endingText(result, program.bytes)));
-        std::printf("%-9s: simulated %.3f s, best wall %.3f s, ratio %.0f (%s), path %d points, final %.3f %.3f %.3f\n",
-                    program.name, result.settledTime, wallOfBest, best, best >= Goal ? "goal met" : "GOAL MISSED",
-                    result.path.size(), double(result.finalPositions[0]), double(result.finalPositions[1]),
-                    double(result.finalPositions[2]));
-        met = met && best >= Goal && result.ending == DryRunResult::Ending::EndOfProgram;
+        const bool ok = best >= Goal && result.ending == program.ending;
+        met = met && ok;
+        std::printf("%-22s %7d %10.1f s %8.4f s %10.0f %7d  %s%s\n", program.name, program.bytes.size() / 20,
+                    result.settledTime, wallOfBest, best, result.path.size(),
+                    qPrintable(DryRun::endingText(result, program.bytes)), ok ? "" : "  <- GOAL MISSED");
+        std::fflush(stdout);
     }
     return met ? 0 : 1;
 }

@@ -1,8 +1,9 @@
 // Load of the user-interface thread with many controllers: the real main
 // window, N controllers (default 16) connected to one simulator that serves
 // all their connections, and one tab open per controller, each view polling
-// its controller every 200 ms. Goal: the refresh ticks take less than 5% of
-// the thread's wall time.
+// its controller every 200 ms. Goal: with the current tab's position chart on
+// screen and following every refresh, the thread is busy less than 8 % of its
+// wall time.
 //
 // The event-loop runs time every timer event in notify(). A tick is a timer
 // event during which a poll was made (a view's status summary, or a poll of
@@ -14,8 +15,10 @@
 //      view feeding its speed and position charts; the current tab shows its
 //      first page.
 //   2b. The same with the current tab's curve page shown (the position
-//      chart, whose curves move): the busy figure of all events handled,
-//      ticks and repaints, is the one held against the goal.
+//      chart, whose curves move, updated once per refresh): the busy figure
+//      of all events handled, ticks, chart updates and repaints, is the one
+//      held against the goal. The chart's updates (its update timer's events)
+//      are counted and timed on their own; their repaints are not.
 //   3. The pieces of a tick, called directly with the event loop not running
 //      (so no timer fires), round robin over the controllers: the raw poll
 //      TQD2810_Get_Machine_Status, refreshData as a whole (poll,
@@ -42,6 +45,7 @@
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "mainwindow.h"
 #include "simulatorprocess.h"
+#include "speedcurve.h"
 #include "tqd2810.h"
 #include "tqd2810library.h"
 #include "tqd2810view.h"
@@ -133,6 +137,10 @@ struct LoopRun {
     int tickTimers = 0;
     double allEventsUs = 0;
     quint64 events = 0;
+    // The charts' updates: their update timers' events.
+    int chartUpdates = 0;
+    double chartUpdatesUs = 0;
+    double chartUpdatesCpuUs = 0;
 
     double share() const { return 100.0 * ticksUs / wallUs; }
     double meanTickUs() const { return tickUs.empty() ? 0 : ticksUs / double(tickUs.size()); }
@@ -175,6 +183,7 @@ public:
         const bool timerEvent = event->type() == QEvent::Timer && qobject_cast<QTimer *>(receiver);
         if (!outermost && !timerEvent)
             return QApplication::notify(receiver, event);
+        const bool chartUpdate = timerEvent && qobject_cast<SpeedCurve *>(receiver->parent());
 
         const quint64 pollsBefore = polls;
         const double cpu0 = timerEvent ? threadCpuMicroseconds() : 0;
@@ -187,6 +196,11 @@ public:
         if (outermost) {
             current.allEventsUs += us;
             ++current.events;
+        }
+        if (chartUpdate) {
+            ++current.chartUpdates;
+            current.chartUpdatesUs += us;
+            current.chartUpdatesCpuUs += threadCpuMicroseconds() - cpu0;
         }
         if (timerEvent && polls != pollsBefore) {
             current.ticksUs += us;
@@ -221,6 +235,11 @@ void printRun(const char *title, const LoopRun &run, int controllers)
     std::printf("  all events handled      %9.1f ms   (%.2f %% of wall time, %llu events; thread CPU %.1f ms)\n",
                 run.allEventsUs / 1e3, 100.0 * run.allEventsUs / run.wallUs,
                 static_cast<unsigned long long>(run.events), run.threadCpuUs / 1e3);
+    if (run.chartUpdates > 0)
+        std::printf("  chart updates           %9d      (%.1f per second; mean %.0f us, thread CPU %.0f us; "
+                    "repaints not included)\n",
+                    run.chartUpdates, run.chartUpdates / (run.wallUs / 1e6), run.chartUpdatesUs / run.chartUpdates,
+                    run.chartUpdatesCpuUs / run.chartUpdates);
 }
 
 struct Options {
@@ -464,9 +483,9 @@ int main(int argc, char *argv[])
     std::printf("\nshare of wall time in refresh ticks: %.2f %% (first page), %.2f %% (position chart)\n",
                 workbench.share(), curves.share());
     const double busy = 100.0 * curves.allEventsUs / curves.wallUs;
-    std::printf("user-interface thread busy with the position chart shown (ticks and repaints): %.2f %%   "
-                "goal: below 5%% -> %s\n",
-                busy, busy < 5.0 ? "met" : "NOT met");
+    std::printf("user-interface thread busy with the position chart shown (ticks, chart updates and repaints): "
+                "%.2f %%   goal: below 8%% -> %s\n",
+                busy, busy < 8.0 ? "met" : "NOT met");
     std::printf("ratio whole tick / raw poll in the event loop: mean %.2f, median %.2f\n",
                 workbench.meanTickUs() / baseline.meanTickUs(),
                 summarise(workbench.tickUs).medianUs / summarise(baseline.tickUs).medianUs);

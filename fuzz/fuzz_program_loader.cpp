@@ -6,7 +6,9 @@
 // Checked: the loader accepts exactly the well-sized files and reads every
 // record as written; the store agrees; a running program is shown in the
 // status, refuses manual motion and its own deletion, and stops on request;
-// after its end no standing axis starts to move.
+// after its end no standing axis starts to move. A second controller runs
+// the same program with skipping ahead (as the dry run does): it must end
+// up in the same state after every slice, with the same output switches.
 #include "controllercore.h"
 #include "fuzzcheck.h"
 #include "programformat.h"
@@ -50,6 +52,35 @@ void checkController(const sim::ControllerCore &core)
     FUZZ_CHECK((s.machine_run_status == TQD_RUN_AUTO) == core.programRunning());
 }
 
+// What the program did, as far as anyone can tell from outside.
+struct Observed {
+    std::vector<uint8_t> status;
+    long long row;
+    int end, wait;
+    double runTime;
+    std::string error;
+    bool operator==(const Observed &o) const
+    {
+        return status == o.status && row == o.row && end == o.end && wait == o.wait && runTime == o.runTime
+            && error == o.error;
+    }
+};
+
+Observed observe(const sim::ControllerCore &core)
+{
+    const machine_status s = core.status();
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&s);
+    return {std::vector<uint8_t>(bytes, bytes + sizeof s), core.programRow(), int(core.programEnd()),
+            int(core.programWait()), core.programRunTime(), core.lastProgramError()};
+}
+
+struct Switch {
+    int output;
+    bool on;
+    double time;
+    bool operator==(const Switch &o) const { return output == o.output && on == o.on && time == o.time; }
+};
+
 bool allAxesStopped(const sim::ControllerCore &core)
 {
     for (int axis = 0; axis < 3; ++axis)
@@ -85,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
         FUZZ_CHECK(records.empty());
     }
 
-    sim::ControllerCore core;
+    sim::ControllerCore core, skipping;
+    skipping.setSkipAhead(true);
+    std::vector<Switch> switches, skippingSwitches;
+    core.setOutputObserver([&](int output, bool on, double time) { switches.push_back({output, on, time}); });
+    skipping.setOutputObserver(
+        [&](int output, bool on, double time) { skippingSwitches.push_back({output, on, time}); });
     const int stored = core.storeProgram(kName, std::vector<uint8_t>(data, data + size));
     if (!wellSized) {
         FUZZ_CHECK(stored == TQD_ERR_BAD_PROGRAM || stored == TQD_ERR_FILE_TOO_LARGE);
@@ -95,14 +131,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     FUZZ_CHECK(stored == TQD_OK);
     FUZZ_CHECK(core.startProgram(kName) == TQD_OK);
     FUZZ_CHECK(core.programRunning());
+    FUZZ_CHECK(skipping.storeProgram(kName, std::vector<uint8_t>(data, data + size)) == TQD_OK);
+    FUZZ_CHECK(skipping.startProgram(kName) == TQD_OK);
 
     int slice = 0;
     for (double t = 0; t < kRunSeconds; t += kSlice, ++slice) {
         // Input k changes every (k + 1) slices.
-        for (int input = 0; input < 4; ++input)
+        for (int input = 0; input < 4; ++input) {
             core.setInput(input, (slice / (input + 1)) % 2 == 1);
+            skipping.setInput(input, (slice / (input + 1)) % 2 == 1);
+        }
         core.advance(kSlice);
+        skipping.advance(kSlice);
         checkController(core);
+        FUZZ_CHECK(observe(skipping) == observe(core));
+        FUZZ_CHECK(skippingSwitches == switches);
         if (core.programRunning()) {
             FUZZ_CHECK(core.jog(0, 1, 10, 100, 100, 1) == TQD_ERR_PROGRAM_RUNNING);
             FUZZ_CHECK(core.deleteProgram(kName) == TQD_ERR_PROGRAM_RUNNING);

@@ -138,6 +138,26 @@ std::vector<std::pair<std::string, Bytes>> programSeeds()
                                               .row(0x0208, {i(1), i(1), i(0)})
                                               .row(0x0303, {i(0)})
                                               .bytes());
+    // Loops that come round, for skipping ahead: a counted loop of output
+    // switches and sleeps that then moves, and an arc started and stopped
+    // with a sleep between, inside a counted loop that ends in a jump
+    // outside the program.
+    seeds.emplace_back("counted_switches_then_move", Program()
+                                                         .row(0x0401, {i(0), i(1)})
+                                                         .row(0x0301, {i(2)})
+                                                         .row(0x0401, {i(0), i(0)})
+                                                         .row(0x0304, {i(0), i(700)})
+                                                         .row(0x0304, {i(0), i(2000000)})
+                                                         .row(0x0201, {i(1), f(3), f(0), f(0)})
+                                                         .row(0x0302)
+                                                         .bytes());
+    seeds.emplace_back("arc_sleep_count", Program()
+                                              .row(0x0205, {f(0), f(0), f(4), f(0)})
+                                              .row(0x0208, {i(1), i(1), i(0)})
+                                              .row(0x0301, {i(1)})
+                                              .row(0x0304, {i(0), i(900)})
+                                              .row(0x0303, {i(40)})
+                                              .bytes());
     // Each error ends the program at its row.
     seeds.emplace_back("error_unknown_code", Program().row(0x0401, {i(3), i(1)}).row(0x0999).bytes());
     seeds.emplace_back("error_jump_outside", Program().row(0x0303, {i(5)}).bytes());

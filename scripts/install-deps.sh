@@ -5,8 +5,8 @@
 # certificates of their TLS broker.
 set -e
 PACKAGES="cmake make g++ pkg-config qtbase5-dev qtbase5-dev-tools libqt5charts5-dev \
-qttools5-dev qttools5-dev-tools xvfb xauth locales \
-fonts-wqy-zenhei mosquitto libmosquitto-dev openssl"
+libqt5svg5-dev qttools5-dev qttools5-dev-tools xvfb xauth locales \
+fonts-wqy-zenhei dpkg-dev file desktop-file-utils mosquitto libmosquitto-dev openssl"
 missing=""
 for p in $PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

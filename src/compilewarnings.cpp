@@ -82,6 +82,19 @@ QStringList CompileWarnings::messages(const ProgramRows &rows)
     return lines;
 }
 
+QStringList CompileWarnings::summary(const ProgramRows &rows)
+{
+    const QVector<CompileWarning> warnings = check(rows);
+    QStringList lines;
+    for (int i = 0; i < warnings.size() && i < MaxShown; ++i)
+        lines << warnings.at(i).message(rows.size());
+    if (warnings.size() > MaxShown)
+        lines << QObject::tr("and %L1 more warnings; the first %L2 are shown")
+                     .arg(warnings.size() - MaxShown)
+                     .arg(MaxShown);
+    return lines;
+}
+
 QString CompileWarning::message(int rowCount) const
 {
     const QString column = CompileWarnings::columnTitle(this->column);

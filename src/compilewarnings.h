@@ -40,6 +40,11 @@ public:
     static QVector<CompileWarning> check(const ProgramRows &rows);
     // The messages of check(rows), in row and column order.
     static QStringList messages(const ProgramRows &rows);
+    // Warnings shown one by one for a compile; the rest are counted.
+    static constexpr int MaxShown = 100;
+    // The messages of the first MaxShown warnings and, when there are more,
+    // one line counting the others.
+    static QStringList summary(const ProgramRows &rows);
     // The title of a program table's column ("Func", "Para1", ...).
     static QString columnTitle(int column);
 };

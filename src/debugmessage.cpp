@@ -1,13 +1,17 @@
 #include "debugmessage.h"
 
 #include "console.h"
+#include "visibletext.h"
 
 #include <QDockWidget>
 #include <QFont>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 DebugMessage::DebugMessage(QObject *parent)
     : QObject(parent)
@@ -35,6 +39,8 @@ void DebugMessage::initDockWidget()
 
     auto *log = new QTextEdit;
     log->setReadOnly(true);
+    // The log only grows: an undo history of its lines would double them.
+    log->setUndoRedoEnabled(false);
     log->setTabStopDistance(4);
     log->setFont(QFont(QStringLiteral("consolas"), 11, 50, false));
 
@@ -51,28 +57,63 @@ void DebugMessage::initDockWidget()
 
 QString DebugMessage::logLine(const QTime &time, const QString &text)
 {
-    return QLatin1Char('[') + time.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("]: ") + text;
+    return QLatin1Char('[') + time.toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("]: ")
+        + visibletext::escaped(text);
+}
+
+QTextEdit *DebugMessage::logView() const
+{
+    QWidget *content = dock ? dock->widget() : nullptr;
+    return content ? content->findChild<QTextEdit *>() : nullptr;
 }
 
 void DebugMessage::addTextToStatusDock(QString text, QColor color)
 {
-    QWidget *content = dock ? dock->widget() : nullptr;
-    if (!content)
+    if (!logView())
         return;
-    auto *log = content->findChild<QTextEdit *>();
-    if (!log)
-        return;
+    const Line line{logLine(QTime::currentTime(), text), color};
+    if (linesThisPass < 0) {
+        linesThisPass = 0;
+        QTimer::singleShot(0, this, &DebugMessage::endOfPass);
+    }
+    if (++linesThisPass <= BurstLines && waiting.isEmpty())
+        append({line});
+    else
+        waiting.append(line);
+}
 
+void DebugMessage::endOfPass()
+{
+    const int batch = std::min<int>(waiting.size(), BatchLines);
+    append(waiting.mid(0, batch));
+    waiting.remove(0, batch);
+    // Lines still waiting keep the next pass counted, so that new ones
+    // queue up behind them.
+    if (waiting.isEmpty())
+        linesThisPass = -1;
+    else
+        QTimer::singleShot(0, this, &DebugMessage::endOfPass);
+}
+
+void DebugMessage::append(const QVector<Line> &lines)
+{
+    QTextEdit *log = logView();
+    if (!log || lines.isEmpty())
+        return;
     // Inserted as plain text: messages carry file and program names, and a
     // "<" in one of them must not turn the line into markup (which would also
     // fold the double spaces some messages hold).
     QTextCursor cursor(log->document());
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    if (!log->document()->isEmpty())
-        cursor.insertBlock();
-    QTextCharFormat format;
-    format.setForeground(color);
-    cursor.insertText(logLine(QTime::currentTime(), text), format);
-    log->setTextColor(color);
+    for (const Line &line : lines) {
+        if (!log->document()->isEmpty())
+            cursor.insertBlock();
+        QTextCharFormat format;
+        format.setForeground(line.color);
+        cursor.insertText(line.text, format);
+    }
+    cursor.endEditBlock();
+    log->setTextColor(lines.last().color);
     log->moveCursor(QTextCursor::End);
 }

@@ -19,6 +19,14 @@ const char *const ProgramName = "dry-run.elo";
 constexpr double LoopWindowSeconds = 1.0;
 // How often, in wall time, progress is reported.
 constexpr qint64 ProgressIntervalMs = 50;
+// While nothing moves the path has nothing to sample: the run strides ahead
+// (the model skips what comes round again) and stops at once when an axis
+// starts to move. A stride begins at one simulated second and doubles while
+// strides take less than StrideFastMs of wall time; one that takes more than
+// StrideSlowMs halves it, so that cancelling and progress stay prompt.
+constexpr double FirstStillStrideSeconds = 1.0;
+constexpr qint64 StrideFastMs = 5;
+constexpr qint64 StrideSlowMs = 50;
 
 // Collects positions tick by tick, keeping at most DryRun::MaxPathPoints: when
 // the path is full every other point is dropped and from then on only every
@@ -154,6 +162,7 @@ DryRunResult DryRun::run(const QByteArray &program, const DryRunStart &start, do
     result.rowCount = program.size() / TQD_PROGRAM_RECORD_BYTES;
 
     sim::ControllerCore core; // flash in memory: nothing is written anywhere
+    core.setSkipAhead(true);
     if (start.para)
         result.paraApplied = core.setPara(*start.para) == TQD_OK;
     for (int axis = 0; axis < 3; ++axis)
@@ -184,6 +193,7 @@ DryRunResult DryRun::run(const QByteArray &program, const DryRunStart &start, do
     }
 
     bool inLoopWindow = false;
+    double stillStride = FirstStillStrideSeconds;
     long long tick = 0;
     QElapsedTimer wall;
     wall.start();
@@ -207,11 +217,23 @@ DryRunResult DryRun::run(const QByteArray &program, const DryRunStart &start, do
             core.forgetProgramRowsRun();
             inLoopWindow = true;
         }
-        core.advance(std::min(TickSeconds, timeLimit - core.now()));
+        const bool still = running && !anyAxisBusy(status);
+        if (still) {
+            const double horizon = inLoopWindow ? timeLimit : timeLimit - LoopWindowSeconds;
+            const qint64 before = wall.elapsed();
+            core.advanceWhileStill(std::min(stillStride, horizon - core.now()));
+            const qint64 took = wall.elapsed() - before;
+            if (took < StrideFastMs)
+                stillStride *= 2;
+            else if (took > StrideSlowMs)
+                stillStride = std::max(FirstStillStrideSeconds, stillStride / 2);
+        } else {
+            core.advance(std::min(TickSeconds, timeLimit - core.now()));
+        }
         ++tick;
         status = core.status();
         path.add(core.now(), positionsOf(status));
-        if (progress && (tick & 0xff) == 0 && wall.elapsed() - lastProgress >= ProgressIntervalMs) {
+        if (progress && (still || (tick & 0xff) == 0) && wall.elapsed() - lastProgress >= ProgressIntervalMs) {
             lastProgress = wall.elapsed();
             progress(core.now());
         }

@@ -4,7 +4,9 @@
 #include "mytablewidgetitem.h"
 #include "programcelldelegate.h"
 #include "programclipboard.h"
+#include "programcompiler.h"
 #include "programeditcommands.h"
+#include "programfile.h"
 #include "programrowheader.h"
 #include "trace.h"
 
@@ -44,6 +46,13 @@ EditKey editKey(const QKeyEvent *event)
 
 const QColor editFaultColour(255, 0, 0, 255);
 
+// The program tables of the whole workbench, whatever view holds them.
+QList<MyTableWidget *> &allPrograms()
+{
+    static QList<MyTableWidget *> programs;
+    return programs;
+}
+
 } // namespace
 
 MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
@@ -72,6 +81,32 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     // directly is a change the stack cannot undo, so it counts until the
     // next save.
     connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
+    allPrograms().append(this);
+}
+
+MyTableWidget::~MyTableWidget()
+{
+    allPrograms().removeAll(this);
+}
+
+QString MyTableWidget::programFile() const
+{
+    return programDirectory.isEmpty() ? QString() : ProgramFile::path(programDirectory, programName());
+}
+
+MyTableWidget *MyTableWidget::ownerOf(const QString &path, const MyTableWidget *except)
+{
+    for (MyTableWidget *program : allPrograms()) {
+        if (program == except)
+            continue;
+        const QString script = program->programDirectory.isEmpty()
+            ? QString()
+            : ProgramCompiler::scriptPath(program->programDirectory, program->programName());
+        for (const QString &own : {program->programFile(), script, program->compiledScript})
+            if (ProgramFile::samePath(own, path))
+                return program;
+    }
+    return nullptr;
 }
 
 void MyTableWidget::applyHeaderTitles()

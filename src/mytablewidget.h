@@ -34,12 +34,28 @@ public:
     static constexpr int ColumnCount = 6;
 
     explicit MyTableWidget(const QString &programName, QWidget *parent = nullptr);
+    ~MyTableWidget() override;
 
     QString programName() const { return objectName(); }
     QString directory() const { return programDirectory; }
     void setDirectory(const QString &path) { programDirectory = path; }
     int written() const { return writtenFlag; }
     void setWritten(int flag) { writtenFlag = flag; }
+    // The program's own file: <directory>/<name>.tqd, the file it was opened
+    // from or last saved to; empty while it has no directory.
+    QString programFile() const;
+    // Whether the program's own file was read only in part when it was
+    // opened (see ProgramFile::ReadResult::complete): saving over it would
+    // lose what was not read. A save of the whole program clears it.
+    bool partlyRead() const { return partlyReadFile; }
+    void setPartlyRead(bool partly) { partlyReadFile = partly; }
+    // The script this program was last compiled into; empty before its
+    // first compile.
+    QString scriptFile() const { return compiledScript; }
+    void setScriptFile(const QString &path) { compiledScript = path; }
+    // The open program other than `except` whose program file, script or
+    // last compiled script is `path`; null when there is none.
+    static MyTableWidget *ownerOf(const QString &path, const MyTableWidget *except);
     // Whether the rows differ from their last saved or opened state.
     bool isModified() const;
     // false: the rows as they are now count as saved. true: the rows count
@@ -86,8 +102,8 @@ public:
     // does and opens its list for the keyboard.
     void openChooser();
 
-    // A new cell made for `column`; a Func cell's picks and code changes
-    // come to this table.
+    // A new cell made for `column`; a Func cell's picks come to this table
+    // as its undo steps.
     MyTableWidgetItem *newCell(int column);
 
 signals:
@@ -116,6 +132,8 @@ private:
 
     QString programDirectory;
     int writtenFlag = 0;
+    bool partlyReadFile = false;
+    QString compiledScript;
     QUndoStack *edits = nullptr;
     // A change made around the undo stack (a cell's text set directly).
     bool changedOutsideSteps = false;

@@ -1,9 +1,9 @@
 #include "programcompiler.h"
 
 #include "commandcatalogue.h"
+#include "filereplacer.h"
 #include "viewvalues.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -91,15 +91,5 @@ QString ProgramCompiler::scriptPath(const QString &directory, const QString &pro
 
 bool ProgramCompiler::compileToFile(const ProgramRows &rows, const QString &path, QString *error)
 {
-    const QByteArray script = compile(rows);
-    QSaveFile file(path);
-    // commit() alone misses a short write of the buffered bytes (a full
-    // disk, a file size limit) and would install the cut file, so the
-    // buffer is flushed and checked first. Without a commit the temporary
-    // file is discarded and `path` stays as it was.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(script) == script.size() && file.flush()
-                         && file.commit();
-    if (!written && error)
-        *error = file.errorString();
-    return written;
+    return FileReplacer::write(path, compile(rows), error);
 }

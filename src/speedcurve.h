@@ -5,9 +5,14 @@
 // Each curve keeps only the points its window can show plus a small margin.
 // While the chart is not on screen, points and ranges are only recorded; the
 // chart takes them over when it is shown again, so hidden charts cost no
-// layout or repaint. On screen, the chart takes them over at most once per
-// update interval: moving the axes lays out every tick label again, which
-// costs milliseconds, so the points of several refreshes go in at once.
+// layout or repaint. On screen, the chart takes them over on the next turn
+// of the event loop, at most once per update interval, so that the points
+// the three curves get from one refresh go in together.
+//
+// The axes label round values (see chartticks.h), as many as their labels
+// have room for at the chart's size; on the vertical axis, the ticks of the
+// chart's make-up fall between the labels unlabelled. A legend names the
+// curves in their colours.
 #ifndef SPEEDCURVE_H
 #define SPEEDCURVE_H
 
@@ -23,6 +28,7 @@
 class QTimer;
 
 namespace QtCharts {
+class QChart;
 class QChartView;
 class QSplineSeries;
 class QValueAxis;
@@ -32,19 +38,23 @@ class SpeedCurve : public QObject {
     Q_OBJECT
 public:
     // Samples the horizontal window shows, and the samples kept beyond its
-    // left edge.
+    // left edge: enough for a curve to enter the window smoothly. Every
+    // point kept is laid out and stroked again on each update.
     static constexpr int WindowSamples = 200;
-    static constexpr int HistoryMargin = 20;
+    static constexpr int HistoryMargin = 2;
     // Points a curve keeps at most, whatever the sample numbers.
     static constexpr int MaxPoints = 1000;
-    // Shortest time between two updates of a chart on screen.
-    static constexpr int DefaultUpdateIntervalMs = 2000;
+    // Shortest time between two updates of a chart on screen: one per
+    // refresh of the view.
+    static constexpr int DefaultUpdateIntervalMs = 200;
 
     explicit SpeedCurve(QObject *parent = nullptr);
     ~SpeedCurve() override;
 
     void initChart(const QString &title);
     QtCharts::QChartView *getChartView();
+    // The titles of the horizontal and the vertical axis: what they show.
+    void setAxisTitles(const QString &horizontal, const QString &vertical);
     // One point of a time curve: axis 0, 1 or 2 picks the curve; the window
     // moves to end at `sample`.
     void appendPoint(int axis, int sample, float value);
@@ -53,7 +63,8 @@ public:
 
     // The points a curve holds, shown or not; empty for another axis.
     QVector<QPointF> points(int axis) const;
-    // 0 puts every point on a chart on screen at once.
+    // 0 lets a chart on screen take every point over on the next turn of
+    // the event loop.
     void setUpdateInterval(int milliseconds);
 
 protected:
@@ -66,11 +77,14 @@ private:
         int ticks = 0;
     };
 
+    QtCharts::QChartView *makeChartView(QtCharts::QChart *chart);
     bool onScreen() const;
     void scheduleUpdate();
     void keepPoint(int axis, const QPointF &point, qreal oldestX);
     void updateVerticalRange(float value);
     void applyToChart();
+    void applyTicks();
+    void nameSeries();
 
     QPointer<QtCharts::QChartView> chartView;
     QtCharts::QSplineSeries *seriesX = nullptr;
@@ -87,6 +101,8 @@ private:
     std::array<bool, 3> hasLatest{};
     Range horizontal{-200, 200, 50};
     Range vertical{-200, 200, 10};
+    QString horizontalTitle;
+    QString verticalTitle;
 
     int updateIntervalMs = DefaultUpdateIntervalMs;
     QElapsedTimer lastUpdate;

@@ -4,28 +4,35 @@
 #include "dryrun.h"
 #include "dryrunwindow.h"
 #include "fieldmarker.h"
+#include "keyjog.h"
 #include "mytablewidget.h"
 #include "mytablewidgetitem.h"
 #include "newfile.h"
 #include "programcompiler.h"
 #include "programfile.h"
+#include "readoutstrip.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
+#include "visibletext.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -92,6 +99,7 @@ TQD2810View::TQD2810View(QWidget *parent)
         if (QWidget *command = findChild<QWidget *>(QLatin1String(name)))
             commandWidgets.append(command);
     makeScrollable();
+    initPanel();
 }
 
 void TQD2810View::makeScrollable()
@@ -213,10 +221,7 @@ void TQD2810View::applyPageTitles()
                            QObject::tr(title).replace(QLatin1Char('&'), QLatin1String("&&")));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabSpeedCurve), QObject::tr("SpeedCurve"));
     ui->tbCurve->setTabText(ui->tbCurve->indexOf(ui->tabPosCurve), QObject::tr("PosCurve"));
-    if (speedCurve)
-        speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
-    if (posCurve)
-        posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    applyCurveTexts();
 }
 
 // ---------------------------------------------------------------- realtime curves
@@ -228,14 +233,28 @@ void TQD2810View::initCurves()
     speedCurve = new SpeedCurve(this);
     speedCurve->initChart(QObject::tr("X Y ZSpeed Curve"));
     auto *speedLayout = new QVBoxLayout;
+    speedLayout->setContentsMargins(0, 0, 0, 0);
     speedLayout->addWidget(speedCurve->getChartView());
     ui->widgetX->setLayout(speedLayout);
 
     posCurve = new SpeedCurve(this);
     posCurve->initChart(QObject::tr("X Y ZPos Curve"));
     auto *posLayout = new QVBoxLayout;
+    posLayout->setContentsMargins(0, 0, 0, 0);
     posLayout->addWidget(posCurve->getChartView());
     ui->widgetPos->setLayout(posLayout);
+    applyCurveTexts();
+}
+
+void TQD2810View::applyCurveTexts()
+{
+    if (!speedCurve || !posCurve)
+        return;
+    const QString sample = QObject::tr("Sample number");
+    speedCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZSpeed Curve"));
+    speedCurve->setAxisTitles(sample, QObject::tr("Speed"));
+    posCurve->getChartView()->chart()->setTitle(QObject::tr("X Y ZPos Curve"));
+    posCurve->setAxisTitles(sample, QObject::tr("Position"));
 }
 
 void TQD2810View::feedCurves(const machine_status &info)
@@ -356,7 +375,10 @@ void TQD2810View::setLinkLost(bool lost)
     if (lost == linkLost)
         return;
     linkLost = lost;
+    readout->setLinkLost(lost);
     if (lost) {
+        keyJog->releaseAll();
+        jogSteps.clear();
         for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed,
                                 ui->leYRealSpeed, ui->leZRealSpeed})
             live->setText(staleText);
@@ -386,6 +408,8 @@ void TQD2810View::refreshMachineData(machine_status info)
     lastReported = info;
     lastReportedAt = QDateTime::currentMSecsSinceEpoch();
     setLinkLost(false);
+    readout->showRecord(info);
+    jogSteps.statusArrived(info);
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
@@ -427,20 +451,37 @@ void TQD2810View::showPauseCaptions()
         button.first->setText(button.second ? QObject::tr("Resume") : QObject::tr("Pause"));
 }
 
-void TQD2810View::showPrograms(const QStringList &names)
+void TQD2810View::showPrograms(const QList<QByteArray> &names)
 {
     // Rebuilt in place rather than cleared, so that the operator's selection
     // survives the refreshes while the list stays the same.
     QComboBox *list = ui->cbFileList;
+    const QByteArray chosen = chosenProgram();
     if (names.isEmpty()) {
         list->setMaxCount(0);
         list->clear();
         return;
     }
     list->setMaxCount(names.size());
-    list->addItems(names);
-    for (int i = 0; i < names.size(); ++i)
-        list->setItemText(i, names.at(i));
+    while (list->count() < names.size())
+        list->addItem(QString());
+    for (int i = 0; i < names.size(); ++i) {
+        list->setItemText(i, visibletext::fromUtf8(names.at(i)));
+        list->setItemData(i, names.at(i));
+    }
+    // The selection follows the program chosen when the list shifts under
+    // it; when that program is gone, nothing is chosen: Start and Del must
+    // never fall on a program the operator did not pick.
+    if (!chosen.isEmpty()) {
+        const int at = list->findData(chosen);
+        if (at != list->currentIndex())
+            list->setCurrentIndex(at);
+    }
+}
+
+QByteArray TQD2810View::chosenProgram() const
+{
+    return ui->cbFileList->currentData().toByteArray();
 }
 
 // ---------------------------------------------------------------- single-axis motion
@@ -470,14 +511,20 @@ bool TQD2810View::readFields(std::initializer_list<std::pair<QLineEdit *, float 
 
 void TQD2810View::startJog(int axis, float distance)
 {
+    if (jogMove(axis, distance))
+        jogHeld[axis] = true;
+}
+
+bool TQD2810View::jogMove(int axis, float distance)
+{
     if (!controller)
-        return;
+        return false;
     const AxisWidgets w = axisWidgets(axis);
     float speed, acc, dec;
     if (!readFields({{w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        return;
-    jogHeld[axis] = true;
+        return false;
     controller->Jog_Single_Axis(deviceId, axis, distance, speed, acc, dec, RelativeMove);
+    return true;
 }
 
 void TQD2810View::moveAxis(int axis, int mode)
@@ -516,6 +563,7 @@ void TQD2810View::stopAxis(int axis)
 
 void TQD2810View::stopHeldJogs()
 {
+    keyJog->releaseAll();
     for (int axis = AxisX; axis <= AxisZ; ++axis) {
         if (jogHeld[axis]) {
             TRACE() << "jog of axis" << axis << "stopped without release";
@@ -536,18 +584,18 @@ void TQD2810View::axisPauseClicked(int axis, int paused)
         controller->Pause_Run(deviceId, axis);
 }
 
-void TQD2810View::on_pbXF_pressed() { startJog(AxisX, +JogDistance); }
-void TQD2810View::on_pbXR_pressed() { startJog(AxisX, -JogDistance); }
-void TQD2810View::on_pbXF_released() { stopAxis(AxisX); }
-void TQD2810View::on_pbXR_released() { stopAxis(AxisX); }
-void TQD2810View::on_pbYF_pressed() { startJog(AxisY, +JogDistance); }
-void TQD2810View::on_pbYR_pressed() { startJog(AxisY, -JogDistance); }
-void TQD2810View::on_pbYF_released() { stopAxis(AxisY); }
-void TQD2810View::on_pbYR_released() { stopAxis(AxisY); }
-void TQD2810View::on_pbZF_pressed() { startJog(AxisZ, +JogDistance); }
-void TQD2810View::on_pbZR_pressed() { startJog(AxisZ, -JogDistance); }
-void TQD2810View::on_pbZF_released() { stopAxis(AxisZ); }
-void TQD2810View::on_pbZR_released() { stopAxis(AxisZ); }
+void TQD2810View::on_pbXF_pressed() { jogPressed(AxisX, +1); }
+void TQD2810View::on_pbXR_pressed() { jogPressed(AxisX, -1); }
+void TQD2810View::on_pbXF_released() { jogReleased(AxisX); }
+void TQD2810View::on_pbXR_released() { jogReleased(AxisX); }
+void TQD2810View::on_pbYF_pressed() { jogPressed(AxisY, +1); }
+void TQD2810View::on_pbYR_pressed() { jogPressed(AxisY, -1); }
+void TQD2810View::on_pbYF_released() { jogReleased(AxisY); }
+void TQD2810View::on_pbYR_released() { jogReleased(AxisY); }
+void TQD2810View::on_pbZF_pressed() { jogPressed(AxisZ, +1); }
+void TQD2810View::on_pbZR_pressed() { jogPressed(AxisZ, -1); }
+void TQD2810View::on_pbZF_released() { jogReleased(AxisZ); }
+void TQD2810View::on_pbZR_released() { jogReleased(AxisZ); }
 
 void TQD2810View::on_pbXStop_clicked() { stopAxis(AxisX); }
 void TQD2810View::on_pbYStop_clicked() { stopAxis(AxisY); }
@@ -572,6 +620,71 @@ void TQD2810View::on_pbYHomeStart_clicked() { homeAxis(AxisY); }
 void TQD2810View::on_pbYHomeStop_clicked() { stopAxis(AxisY); }
 void TQD2810View::on_pbZHomeStart_clicked() { homeAxis(AxisZ); }
 void TQD2810View::on_pbZHomeStop_clicked() { stopAxis(AxisZ); }
+
+// ---------------------------------------------------------------- operator's panel
+
+void TQD2810View::initPanel()
+{
+    // Above the scroll area, under the link-lost mark: in view on every page.
+    readout = new ReadoutStrip(this);
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(outer->indexOf(linkLostMark) + 1, readout);
+    keyJog = new KeyJog(this);
+    connect(readout->keyJogButton(), &QToolButton::toggled, this, &TQD2810View::setKeyJog);
+    connect(keyJog, &KeyJog::pressed, this, &TQD2810View::keyJogPressed);
+    connect(keyJog, &KeyJog::released, this, &TQD2810View::keyJogReleased);
+}
+
+void TQD2810View::jogPressed(int axis, int direction)
+{
+    stepPressed[axis] = readout->jogStep().has_value();
+    if (stepPressed[axis])
+        stepAxis(axis, direction);
+    else
+        startJog(axis, direction * JogDistance);
+}
+
+void TQD2810View::jogReleased(int axis)
+{
+    if (!stepPressed[axis])
+        stopAxis(axis);
+}
+
+void TQD2810View::keyJogPressed(int axis, int direction, bool repeat)
+{
+    if (linkLost)
+        return;
+    if (readout->jogStep())
+        stepAxis(axis, direction);
+    else if (!repeat && !jogHeld[axis])
+        startJog(axis, direction * JogDistance);
+}
+
+void TQD2810View::keyJogReleased(int axis)
+{
+    if (jogHeld[axis])
+        stopAxis(axis);
+}
+
+void TQD2810View::stepAxis(int axis, int direction)
+{
+    const std::optional<double> step = readout->jogStep();
+    if (!step || !jogSteps.mayStep(axis) || !jogMove(axis, float(direction * *step)))
+        return;
+    const std::optional<float> from =
+        lastReported ? std::optional<float>(lastReported->real_pos[axis]) : std::nullopt;
+    jogSteps.sent(axis, direction * *step, from);
+}
+
+void TQD2810View::setKeyJog(bool on)
+{
+    keyJog->setOn(on);
+    // A click on the view's free space (the strip included) brings the keys
+    // back to it from a text field.
+    setFocusPolicy(on ? Qt::ClickFocus : Qt::NoFocus);
+    if (on && !keyJog->jogsFrom(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+}
 
 // ---------------------------------------------------------------- interpolated motion
 
@@ -677,11 +790,45 @@ std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810Vi
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                      QMessageBox::Save);
     };
+std::function<bool(QWidget *, const QString &)> TQD2810View::askOverwritePartlyRead =
+    [](QWidget *parent, const QString &filePath) {
+        return QMessageBox::question(parent, QObject::tr("Save Program"),
+                                     QObject::tr("Overwrite %1, which was not read completely?").arg(filePath),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
+std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile =
+    [](QWidget *parent, const QString &filePath) {
+        return QMessageBox::question(parent, QObject::tr("Save Program"),
+                                     QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            == QMessageBox::Yes;
+    };
 
 namespace {
 // Program messages: results in black, failures and findings in red.
 const QColor programResultColour(0, 0, 0, 255);
 const QColor programFaultColour(255, 0, 0, 255);
+
+// How messages name an open program: by name, tab and controller tab, since
+// two programs may carry the same name.
+QString programPlace(const MyTableWidget *program)
+{
+    QWidget *page = program->parentWidget();
+    const QTabWidget *tabs = nullptr;
+    const TQD2810View *view = nullptr;
+    for (QWidget *up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (!tabs)
+            tabs = qobject_cast<const QTabWidget *>(up);
+        if ((view = qobject_cast<const TQD2810View *>(up)))
+            break;
+    }
+    const int tab = tabs ? tabs->indexOf(page) + 1 : 0;
+    const QString name = program->programName();
+    if (view && !view->objectName().isEmpty())
+        return QObject::tr("Program %1 (Tab %2 Of %3)").arg(name).arg(tab).arg(view->objectName());
+    return QObject::tr("Program %1 (Tab %2)").arg(name).arg(tab);
+}
 
 // NewLine and DelLine have keys, named in their tool tips.
 void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine)
@@ -727,8 +874,8 @@ void TQD2810View::createNewFile(QString file)
 void TQD2810View::removeFileTab(int index)
 {
     TRACE() << index;
-    QWidget *page = ui->programTab->widget(index);
-    if (!page || !mayCloseProgram(page->findChild<MyTableWidget *>()))
+    const QPointer<QWidget> page = ui->programTab->widget(index);
+    if (!page || !mayCloseProgram(page->findChild<MyTableWidget *>()) || !page)
         return;
     // The question may have let other tabs open or close meanwhile: the
     // page is looked up again rather than trusting its old index.
@@ -807,9 +954,27 @@ void TQD2810View::saveCurrentFile(QString path)
         saveProgram(program, path);
 }
 
+bool TQD2810View::maySaveAs(MyTableWidget *program, const QString &filePath)
+{
+    if (const MyTableWidget *owner = MyTableWidget::ownerOf(filePath, program)) {
+        emit debugMessage(QObject::tr("Save Refused, File Path：%1 Is The File Of %2, Not Of %3")
+                              .arg(filePath, programPlace(owner), programPlace(program)),
+                          programFaultColour);
+        return false;
+    }
+    const bool ownFile = ProgramFile::samePath(filePath, program->programFile());
+    const bool agreed = ownFile ? !program->partlyRead() || askOverwritePartlyRead(this, filePath)
+                                : !QFileInfo::exists(filePath) || askReplaceFile(this, filePath);
+    if (!agreed)
+        emit debugMessage(QObject::tr("Save Cancelled, File Path：%1").arg(filePath), programResultColour);
+    return agreed;
+}
+
 bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
 {
-    const QString filePath = dir + QLatin1Char('/') + program->programName() + QStringLiteral(".tqd");
+    const QString filePath = ProgramFile::path(dir, program->programName());
+    if (!maySaveAs(program, filePath))
+        return false;
     QString error;
     if (!ProgramFile::save(filePath, program->rows(), &error)) {
         emit debugMessage(QObject::tr("Save Fail, File Path：%1, %2").arg(filePath, error), programFaultColour);
@@ -817,6 +982,7 @@ bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
     }
     program->setDirectory(dir);
     program->setWritten(1);
+    program->setPartlyRead(false);
     program->setModified(false);
     emit debugMessage(QObject::tr("Save Success, File Path：%1").arg(filePath), programResultColour);
     return true;
@@ -849,6 +1015,7 @@ bool TQD2810View::openProgram(const QString &filePath)
     MyTableWidget *program = addProgramTab(name);
     program->setDirectory(dir);
     program->setRows(file.rows);
+    program->setPartlyRead(!file.complete());
     emit debugMessage(QObject::tr("Open File Success"), programResultColour);
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
@@ -861,11 +1028,10 @@ namespace {
 const QColor runResultColour(0, 0, 0, 255);
 const QColor runFaultColour(255, 0, 0, 255);
 
-// The library takes a local path in the file-name encoding and stored names
-// as the controller lists them, in UTF-8; Latin-1 would turn every other
-// character into "?" and the file or name would never be found.
+// The library takes a local path in the file-name encoding (Latin-1 would
+// turn every other character into "?" and the file would never be found);
+// stored names go back exactly as the controller listed them.
 QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
-QByteArray storedName(const QString &name) { return name.toUtf8(); }
 } // namespace
 
 void TQD2810View::on_pbTranslateFile_clicked()
@@ -882,6 +1048,15 @@ void TQD2810View::on_pbTranslateFile_clicked()
         return;
     const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     TRACE() << path;
+    // The controller stores a script under its file name: another program's
+    // script of the same name must not be written over, or its Download
+    // would send this one.
+    if (const MyTableWidget *owner = MyTableWidget::ownerOf(path, program)) {
+        emit debugMessage(QObject::tr("Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3")
+                              .arg(path, programPlace(owner), programPlace(program)),
+                          runFaultColour);
+        return;
+    }
     reportCompileWarnings(program->rows());
     QString error;
     if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
@@ -889,6 +1064,7 @@ void TQD2810View::on_pbTranslateFile_clicked()
         return;
     }
     program->setWritten(1);
+    program->setScriptFile(path);
     emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
 }
 
@@ -901,11 +1077,13 @@ void TQD2810View::on_pbDownloadFile_clicked()
     const MyTableWidget *program = currentProgram();
     if (!program)
         return;
-    if (!program->written()) {
+    // Only a script this program compiled: whatever else lies beside its
+    // file under its name may be another program's.
+    const QString path = program->scriptFile();
+    if (path.isEmpty()) {
         emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
         return;
     }
-    const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
     if (!controller)
         return;
     const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
@@ -915,10 +1093,10 @@ void TQD2810View::on_pbDownloadFile_clicked()
 
 void TQD2810View::on_pbStartAutoRun_clicked()
 {
-    const QString name = ui->cbFileList->currentText();
+    const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
-    if (const int rc = controller->Start_Auto_Run(deviceId, storedName(name).constData()))
+    if (const int rc = controller->Start_Auto_Run(deviceId, name.constData()))
         emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
 }
 
@@ -933,10 +1111,10 @@ void TQD2810View::on_pbStopAutoRun_clicked()
 
 void TQD2810View::on_pbCloseFile_clicked()
 {
-    const QString name = ui->cbFileList->currentText();
+    const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
-    if (const int rc = controller->Delete_Script_File(deviceId, storedName(name).constData()))
+    if (const int rc = controller->Delete_Script_File(deviceId, name.constData()))
         emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
 }
 
@@ -949,7 +1127,7 @@ const QColor compileWarningColour(255, 140, 0);
 
 void TQD2810View::reportCompileWarnings(const ProgramRows &rows)
 {
-    for (const QString &line : CompileWarnings::messages(rows))
+    for (const QString &line : CompileWarnings::summary(rows))
         emit debugMessage(line, compileWarningColour);
 }
 

@@ -4,6 +4,7 @@
 #ifndef TQD2810VIEW_H
 #define TQD2810VIEW_H
 
+#include "jogsteps.h"
 #include "paravalues.h"
 #include "programrow.h"
 #include "tqd2810library.h"
@@ -21,6 +22,7 @@
 #include <utility>
 
 class DryRunWindow;
+class KeyJog;
 class MyTableWidget;
 class NewFile;
 struct DryRunStart;
@@ -29,6 +31,7 @@ class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
 class QTimer;
+class ReadoutStrip;
 class SpeedCurve;
 class TQD2810;
 
@@ -103,9 +106,16 @@ public:
     static std::function<QString(QWidget *parent, const QString &caption, const QString &filter)> chooseOpenFile;
     // Save, Discard or Cancel for a changed program whose tab is closing.
     static std::function<QMessageBox::StandardButton(QWidget *parent, const QString &programName)> askSaveOnClose;
+    // Whether to save over the program's own file, which was read only in
+    // part when it was opened (true: overwrite).
+    static std::function<bool(QWidget *parent, const QString &filePath)> askOverwritePartlyRead;
+    // Whether to replace an existing file that is not the program's own
+    // (true: replace).
+    static std::function<bool(QWidget *parent, const QString &filePath)> askReplaceFile;
 
     // ---- dry run
-    // One orange line in the print dock per doubtful cell of `rows`.
+    // One orange line in the print dock per doubtful cell of `rows`, for the
+    // first CompileWarnings::MaxShown of them, and a line counting the rest.
     void reportCompileWarnings(const ProgramRows &rows);
     // Compiles the current program in memory and tries it on the controller
     // model in a window of its own; null without a current program.
@@ -207,6 +217,10 @@ private:
     DryRunStart dryRunStart(QString *note) const;
     // ---- programs
     MyTableWidget *addProgramTab(const QString &name);
+    // Whether `program` may be saved as `filePath`: never over a file of
+    // another open program; over a file read only in part, or a file that
+    // is not its own, only as the operator answers. Says why not.
+    bool maySaveAs(MyTableWidget *program, const QString &filePath);
     // Whether the tab of `program` may close: at once when nothing changed
     // since it was made, opened or saved; else as the operator answers (a
     // save that fails or is cancelled keeps the tab).
@@ -223,7 +237,13 @@ private:
 
     void applyPageTitles();
     void feedCurves(const machine_status &info);
-    void showPrograms(const QStringList &names);
+    void applyCurveTexts();
+    // Lists the stored programs by name; each entry keeps the name's bytes
+    // (item data) for Start and Del, and the selection stays with the bytes
+    // chosen.
+    void showPrograms(const QList<QByteArray> &names);
+    // The bytes of the stored program chosen in the list; empty for none.
+    QByteArray chosenProgram() const;
     // Puts the form into a scroll area, under the link-lost mark.
     void makeScrollable();
     // Names every typed field after the label beside it and remembers the
@@ -253,6 +273,22 @@ private:
     // would stop it may never arrive.
     void stopHeldJogs();
 
+    // ---- operator's panel: readout strip, keyboard and step jogging
+    void initPanel();
+    // Sends a relative move of `distance` at the axis's jog speed; false
+    // (nothing sent) when a field holds no number.
+    bool jogMove(int axis, float distance);
+    // A jog button: with a step chosen its press moves by one step and its
+    // release does nothing; else the press jogs and the release stops.
+    void jogPressed(int axis, int direction);
+    void jogReleased(int axis);
+    // A jog key: auto-repeat repeats a step but never restarts a jog.
+    void keyJogPressed(int axis, int direction, bool repeat);
+    void keyJogReleased(int axis);
+    // One step of the chosen size, unless the axis's last one is in flight.
+    void stepAxis(int axis, int direction);
+    void setKeyJog(bool on);
+
     // The parameter page's fields in paravalues::Field order.
     std::array<QLineEdit *, paravalues::FieldCount> paraFields() const;
     paravalues::Texts paraTexts() const;
@@ -277,8 +313,13 @@ private:
     int line2Paused = 0;
     int line3Paused = 0;
     int arc2Paused = 0;
-    // Axes whose jog button is held (pressed and not yet released).
+    // Axes whose jog button or key is held (pressed and not yet released).
     std::array<bool, 3> jogHeld{};
+    // Axes whose jog button's press made a step rather than a jog.
+    std::array<bool, 3> stepPressed{};
+    ReadoutStrip *readout = nullptr;
+    KeyJog *keyJog = nullptr;
+    JogSteps jogSteps;
 
     // ---- programs
     NewFile *newFileDialog = nullptr;

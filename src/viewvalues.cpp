@@ -1,5 +1,7 @@
 #include "viewvalues.h"
 
+#include "visibletext.h"
+
 #include <QLocale>
 #include <QtGlobal>
 
@@ -87,16 +89,24 @@ QString numberText(float value)
     return QString("%1").arg(double(value));
 }
 
-QStringList programNames(const machine_status &info)
+QList<QByteArray> programNames(const machine_status &info)
 {
-    QStringList names;
+    QList<QByteArray> names;
     for (const char *entry : info.file_name) {
         // An entry without its terminating zero is cut at the entry's end.
         const int length = int(qstrnlen(entry, sizeof(info.file_name[0])));
         if (length > 0)
-            names.append(QString::fromUtf8(entry, length));
+            names.append(QByteArray(entry, length));
     }
     return names;
+}
+
+QStringList programNameTexts(const machine_status &info)
+{
+    QStringList texts;
+    for (const QByteArray &name : programNames(info))
+        texts.append(visibletext::fromUtf8(name));
+    return texts;
 }
 
 bool inputActive(uint32_t inputStatus, int input)

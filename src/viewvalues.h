@@ -6,6 +6,8 @@
 
 #include "tqd2810library.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -52,8 +54,13 @@ int outputLevel(bool checked);
 
 // A live number as the form shows it: general format, six significant digits.
 QString numberText(float value);
-// The names of the stored programs, empty entries skipped, in record order.
-QStringList programNames(const machine_status &info);
+// The names of the stored programs as the record holds them (bytes up to
+// the terminating zero, or the whole entry without one), empty entries
+// skipped, in record order.
+QList<QByteArray> programNames(const machine_status &info);
+// The same names as text to show or print: UTF-8 decoded, undecodable bytes
+// and controls escaped ("a\\xFF.elo"), so two names never read alike.
+QStringList programNameTexts(const machine_status &info);
 // Inputs are reported active-low: a clear bit means the input is on.
 bool inputActive(uint32_t inputStatus, int input);
 bool bitSet(uint32_t word, int bit);

@@ -817,6 +817,82 @@
         <translation>删除当前行（%1）</translation>
     </message>
     <message>
+        <source>Keyboard Jog</source>
+        <translation>键盘点动</translation>
+    </message>
+    <message>
+        <source>Jog X with Left/Right, Y with Up/Down and Z with Page Up/Page Down while the view has the focus (%1)</source>
+        <translation>视图获得焦点时，用左/右键点动X轴，上/下键点动Y轴，Page Up/Page Down键点动Z轴（%1）</translation>
+    </message>
+    <message>
+        <source>Step:</source>
+        <translation>步距：</translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation>连续</translation>
+    </message>
+    <message>
+        <source>A chosen step moves an axis by exactly that distance per key press or click</source>
+        <translation>选定步距后，每按一次键或点击一次，轴恰好移动该距离</translation>
+    </message>
+    <message>
+        <source>Program running</source>
+        <translation>程序运行中</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation>X轴</translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation>Y轴</translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation>Z轴</translation>
+    </message>
+    <message>
+        <source>Sample number</source>
+        <translation>采样序号</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation>限位</translation>
+    </message>
+    <message>
+        <source>Home time-out</source>
+        <translation>回零超时</translation>
+    </message>
+    <message>
+        <source>Homing</source>
+        <translation>回零中</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Moving</source>
+        <translation>运动中</translation>
+    </message>
+    <message>
+        <source>Not homed</source>
+        <translation>未回零</translation>
+    </message>
+    <message>
+        <source>Idle</source>
+        <translation>空闲</translation>
+    </message>
+    <message>
         <source>success</source>
         <translation>成功</translation>
     </message>
@@ -911,6 +987,74 @@
     <message>
         <source>unknown result code</source>
         <translation>未知的返回码</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>and %L1 more warnings; the first %L2 are shown</source>
+        <translation>另有 %L1 条警告；仅显示前 %L2 条</translation>
+    </message>
+    <message>
+        <source>The Controller Holds At Most %1 Rows: The First %1 Rows Read, %2 More Not Read, File Path：%3</source>
+        <translation>控制器最多容纳 %1 行：已读取前 %1 行，另有 %2 行未读取，文件路径：%3</translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have Text After The Remarks Field, Not Read, File Path：%2</source>
+        <translation>%1 行在备注字段之后还有文本，未读取，文件路径：%2</translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have A Command Code That Is Not A Number From 0 To 65535, Read As Another Code Or None, File Path：%2</source>
+        <translation>%1 行的命令码不是 0 至 65535 之间的数字，已按其他命令码或无命令读取，文件路径：%2</translation>
+    </message>
+    <message>
+        <source>%1 Fields Longer Than %2 Characters, Cut, File Path：%3</source>
+        <translation>%1 个字段超过 %2 个字符，已截断，文件路径：%3</translation>
+    </message>
+    <message>
+        <source>%1 Carriage Returns Without A Line Feed (Line Ends Other Than CR LF Or LF), Read As Text, File Path：%2</source>
+        <translation>%1 个回车符后没有换行符（行尾不是 CR LF 或 LF），已按文本读取，文件路径：%2</translation>
+    </message>
+    <message>
+        <source>File Holds Text The Program Does Not Keep, Saving Would Change It, File Path：%1</source>
+        <translation>文件含有程序不保留的文本，保存会改变它，文件路径：%1</translation>
+    </message>
+    <message>
+        <source>The File Is Larger Than %1 MiB (%2 Bytes): Not A Program File Of At Most %3 Rows</source>
+        <translation>文件大于 %1 MiB（%2 字节）：不是最多 %3 行的程序文件</translation>
+    </message>
+    <message>
+        <source>Save Program</source>
+        <translation>保存程序</translation>
+    </message>
+    <message>
+        <source>Overwrite %1, which was not read completely?</source>
+        <translation>%1 未被完整读取，是否覆盖？</translation>
+    </message>
+    <message>
+        <source>Replace %1, which is not this program&apos;s own file?</source>
+        <translation>%1 不是本程序自己的文件，是否替换？</translation>
+    </message>
+    <message>
+        <source>Program %1 (Tab %2 Of %3)</source>
+        <translation>程序 %1（%3 的第 %2 个标签页）</translation>
+    </message>
+    <message>
+        <source>Program %1 (Tab %2)</source>
+        <translation>程序 %1（第 %2 个标签页）</translation>
+    </message>
+    <message>
+        <source>Save Refused, File Path：%1 Is The File Of %2, Not Of %3</source>
+        <translation>拒绝保存，文件路径：%1 属于%2，而不属于%3</translation>
+    </message>
+    <message>
+        <source>Save Cancelled, File Path：%1</source>
+        <translation>已取消保存，文件路径：%1</translation>
+    </message>
+    <message>
+        <source>Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3</source>
+        <translation>拒绝编译，文件路径：%1 是%2的脚本，而不是%3的</translation>
     </message>
 </context>
 <context>

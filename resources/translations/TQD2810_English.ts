@@ -817,6 +817,80 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Keyboard Jog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Jog X with Left/Right, Y with Up/Down and Z with Page Up/Page Down while the view has the focus (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Step:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continuous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A chosen step moves an axis by exactly that distance per key press or click</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected</source>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Z</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sample number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Home time-out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Moving</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not homed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Idle</source>
+    </message>
+    <message>
         <source>success</source>
         <translation type="unfinished"></translation>
     </message>
@@ -910,6 +984,72 @@
     </message>
     <message>
         <source>unknown result code</source>
+    </message>
+    <message>
+        <source>Position</source>
+    </message>
+    <message>
+        <source>and %L1 more warnings; the first %L2 are shown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Controller Holds At Most %1 Rows: The First %1 Rows Read, %2 More Not Read, File Path：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have Text After The Remarks Field, Not Read, File Path：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Row Lines Have A Command Code That Is Not A Number From 0 To 65535, Read As Another Code Or None, File Path：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Fields Longer Than %2 Characters, Cut, File Path：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 Carriage Returns Without A Line Feed (Line Ends Other Than CR LF Or LF), Read As Text, File Path：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Holds Text The Program Does Not Keep, Saving Would Change It, File Path：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The File Is Larger Than %1 MiB (%2 Bytes): Not A Program File Of At Most %3 Rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite %1, which was not read completely?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Replace %1, which is not this program&apos;s own file?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 (Tab %2 Of %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 (Tab %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Refused, File Path：%1 Is The File Of %2, Not Of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Cancelled, File Path：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace sim {
 
@@ -16,6 +18,11 @@ namespace {
 
 // Length of one integration step of the virtual clock.
 constexpr double kStep = 0.001;
+// Skipping ahead looks for rounds of at most this many steps (the reference
+// state moves on at 1, 2, 4, ... steps up to it), and keeps at most this
+// many output switches of one round.
+constexpr long long kLongestRound = 1 << 16;
+constexpr std::size_t kMostSwitchesKept = 1 << 18;
 
 bool validAxis(int axis)
 {
@@ -63,10 +70,19 @@ struct ControllerCore::Impl {
             bool before[kLocalIoCount];
             std::copy(io.outputs, io.outputs + kLocalIoCount, before);
             interpreter.run(t);
-            if (outputObserver)
-                for (int output = 0; output < kLocalIoCount; ++output)
-                    if (io.outputs[output] != before[output])
-                        outputObserver(output, io.outputs[output], t);
+            for (int output = 0; output < kLocalIoCount; ++output) {
+                if (io.outputs[output] == before[output])
+                    continue;
+                if (outputObserver)
+                    outputObserver(output, io.outputs[output], t);
+                // The switches of one round, kept for the rounds skipped.
+                if (!reference || roundFound)
+                    continue;
+                if (switches.size() < kMostSwitchesKept)
+                    switches.push_back({steps - referenceStep, output, io.outputs[output]});
+                else
+                    forgetRound();
+            }
             if (!interpreter.running()) {
                 programEndStep = steps;
                 if (interpreter.error().empty())
@@ -78,6 +94,41 @@ struct ControllerCore::Impl {
         engine.step(kStep);
         ++steps;
     }
+
+    // Skipping ahead: the state at a step boundary, taken as the reference
+    // that a later state is held against.
+    struct StepState {
+        ProgramInterpreter::State program;
+        bool outputs[kLocalIoCount];
+        MotionEngine engine;
+    };
+    struct Switch {
+        long long step; // counted from the reference's step
+        int output;
+        bool on;
+    };
+    void forgetRound()
+    {
+        reference.reset();
+        switches.clear();
+        power = 1;
+        sinceReference = 0;
+        roundFound = false;
+    }
+    void skipTowards(long long due);
+    void skipSleep(long long due);
+    void skipRounds(long long due);
+
+    bool skipAhead = false;
+    std::optional<StepState> reference;
+    long long referenceStep = 0;
+    long long power = 1, sinceReference = 0;
+    // Once a round is found, the reference stays until the state changes
+    // otherwise than in rounds.
+    bool roundFound = false;
+    long long roundSteps = 0;
+    long long stepsSkipped = 0;
+    std::vector<Switch> switches; // of the steps since the reference
 
     std::shared_ptr<FlashStore> flash;
     MotionEngine engine;
@@ -93,6 +144,85 @@ struct ControllerCore::Impl {
     long long programEndStep = -1;
     bool programStopped = false;
 };
+
+void ControllerCore::Impl::skipTowards(long long due)
+{
+    if (!engine.idle() || !interpreter.running()) {
+        forgetRound();
+        return;
+    }
+    skipSleep(due);
+    if (steps < due)
+        skipRounds(due);
+}
+
+void ControllerCore::Impl::skipSleep(long long due)
+{
+    // Nothing moves and the program sleeps: no step before the one that
+    // ends the sleep changes anything.
+    if (interpreter.waitState() != ProgramInterpreter::WaitState::Time)
+        return;
+    const double end = interpreter.sleepEnd() - 1e-9;
+    long long wake = std::clamp(static_cast<long long>(std::ceil(end / kStep)) - 1, steps, due);
+    while (wake < due && static_cast<double>(wake) * kStep < end)
+        ++wake;
+    if (wake > steps) {
+        engine.passIdleTime(static_cast<double>(wake - steps) * kStep);
+        stepsSkipped += wake - steps;
+        steps = wake;
+    }
+}
+
+void ControllerCore::Impl::skipRounds(long long due)
+{
+    // Once found, a round keeps its length: the state comes back after any
+    // number of rounds.
+    const long long round = roundFound ? roundSteps : steps - referenceStep;
+    // The motion and the outputs first: they tell states apart more cheaply.
+    ProgramInterpreter::State current;
+    long long ahead = -1;
+    if (reference && round > 0 && std::equal(io.outputs, io.outputs + kLocalIoCount, reference->outputs)
+        && engine.sameState(reference->engine)) {
+        current = interpreter.state(static_cast<double>(steps) * kStep);
+        ahead = ProgramInterpreter::roundsAhead(reference->program, current);
+    }
+    const long long rounds = ahead > 0 ? std::min(ahead, (due - steps) / round) : 0;
+    if (rounds > 0) {
+        // The rounds skipped do what the last one did: its output switches
+        // at their times, its rows.
+        if (outputObserver)
+            for (long long k = 0; k < rounds; ++k)
+                for (const Switch &s : switches)
+                    outputObserver(s.output, s.on, static_cast<double>(steps + k * round + s.step) * kStep);
+        std::size_t first, last;
+        if (interpreter.rowsMarked(first, last))
+            interpreter.noteRowsRun(first, last);
+        const double skipped = static_cast<double>(rounds * round) * kStep;
+        interpreter.shiftTime(skipped);
+        engine.passIdleTime(skipped);
+        interpreter.countDown(reference->program, current, rounds);
+        steps += rounds * round;
+        stepsSkipped += rounds * round;
+    }
+    if (ahead == std::numeric_limits<long long>::max()) {
+        roundFound = true; // the state is the reference's again
+        roundSteps = round;
+        return;
+    }
+    if (rounds > 0 || !reference || (!roundFound && sinceReference == power)) {
+        // A new reference here: after counting down, the counters differ
+        // from the old one.
+        reference.emplace(StepState{interpreter.state(static_cast<double>(steps) * kStep), {}, engine});
+        std::copy(io.outputs, io.outputs + kLocalIoCount, reference->outputs);
+        referenceStep = steps;
+        switches.clear();
+        interpreter.markRows();
+        power = rounds > 0 ? 1 : std::min(power * 2, kLongestRound);
+        sinceReference = 0;
+        roundFound = false;
+    }
+    ++sinceReference;
+}
 
 ControllerCore::ControllerCore(std::shared_ptr<FlashStore> store)
     : d(std::make_unique<Impl>(std::move(store)))
@@ -114,8 +244,43 @@ void ControllerCore::advance(double seconds)
             d->steps = due; // nothing moves: nothing to integrate
             break;
         }
+        if (d->skipAhead) {
+            d->skipTowards(due);
+            if (d->steps >= due)
+                break;
+        }
         d->subStep();
     }
+}
+
+double ControllerCore::advanceWhileStill(double seconds)
+{
+    if (!(seconds > 0) || !std::isfinite(seconds))
+        return 0;
+    const double start = d->clock;
+    const long long due = static_cast<long long>(std::floor((start + seconds) / kStep + 1e-6));
+    while (d->steps < due && d->engine.idle() && d->interpreter.running()) {
+        if (d->skipAhead) {
+            d->skipTowards(due);
+            if (d->steps >= due)
+                break;
+        }
+        d->subStep();
+    }
+    d->clock = d->steps >= due ? start + seconds : std::max(start, static_cast<double>(d->steps) * kStep);
+    return d->clock - start;
+}
+
+ControllerCore::Skipped ControllerCore::skipped() const
+{
+    return {d->stepsSkipped, d->interpreter.rowsSkipped()};
+}
+
+void ControllerCore::setSkipAhead(bool on)
+{
+    d->skipAhead = on;
+    d->interpreter.setSkipLoops(on);
+    d->forgetRound();
 }
 
 double ControllerCore::now() const
@@ -163,6 +328,7 @@ device_para ControllerCore::para() const
 
 int ControllerCore::setPara(const device_para &para)
 {
+    d->forgetRound();
     if (!isValidPara(para))
         return TQD_ERR_BAD_ARGUMENT;
     const int result = d->flash->setPara(para);
@@ -192,6 +358,7 @@ int ControllerCore::home(int axis, float speed, float acc, float fall, int direc
 
 int ControllerCore::stop(int axis, int mode)
 {
+    d->forgetRound();
     if (mode != 1)
         return TQD_ERR_BAD_ARGUMENT;
     return d->engine.stop(axis);
@@ -199,11 +366,13 @@ int ControllerCore::stop(int axis, int mode)
 
 int ControllerCore::pause(int axis)
 {
+    d->forgetRound();
     return d->engine.pause(axis);
 }
 
 int ControllerCore::resume(int axis)
 {
+    d->forgetRound();
     return d->engine.resume(axis);
 }
 
@@ -259,6 +428,8 @@ int ControllerCore::setOutput(int output, int level)
 {
     if (output < 0 || output >= kLocalIoCount || (level != 0 && level != 1))
         return TQD_ERR_BAD_ARGUMENT;
+    if (d->io.outputs[output] != (level == 1))
+        d->forgetRound();
     d->io.outputs[output] = level == 1;
     return TQD_OK;
 }
@@ -270,8 +441,10 @@ bool ControllerCore::output(int output) const
 
 void ControllerCore::setInput(int input, bool active)
 {
-    if (input >= 0 && input < kLocalIoCount)
-        d->io.inputs[input] = active;
+    if (input < 0 || input >= kLocalIoCount || d->io.inputs[input] == active)
+        return;
+    d->forgetRound(); // the rounds found so far ran with the input as it was
+    d->io.inputs[input] = active;
 }
 
 int ControllerCore::storeProgram(const std::string &name, const std::vector<uint8_t> &data)
@@ -334,6 +507,7 @@ int ControllerCore::startProgram(const std::string &name)
     std::vector<ProgramRecord> records;
     if (!decodeProgram(data.data(), data.size(), records))
         return TQD_ERR_BAD_PROGRAM;
+    d->forgetRound();
     d->interpreter.start(name, std::move(records));
     d->interpreter.forgetRowsRun();
     d->programStartStep = d->steps;
@@ -345,6 +519,7 @@ int ControllerCore::startProgram(const std::string &name)
 
 int ControllerCore::stopProgram()
 {
+    d->forgetRound();
     if (!d->interpreter.running())
         return TQD_OK;
     d->interpreter.stop();

@@ -31,6 +31,28 @@ public:
     // Virtual clock.
     void advance(double seconds);
     double now() const;
+    // Advances like advance() but returns early, after the step in which an
+    // axis began to move or the program ended; returns the seconds advanced.
+    // Lets a caller that watches the motion take long strides while nothing
+    // moves.
+    double advanceWhileStill(double seconds);
+    // Skipping ahead (off by default): a loop that comes round within a step
+    // is not run round by round (see ProgramInterpreter); while nothing
+    // moves and a program runs, the clock goes straight to the end of a
+    // Sleep, and once the state at a step comes round again (the program,
+    // its outputs and the axes alike, or alike but for Cycle counters that
+    // went down), the rounds that follow are not stepped through: their
+    // outputs are reported, their rows counted as run, and the state is set
+    // to where they end. What the program does is the same either way, far
+    // faster for a program that loops.
+    void setSkipAhead(bool on);
+    // What skipping ahead spared so far: steps not stepped through, rows not
+    // run.
+    struct Skipped {
+        long long steps = 0;
+        long long rows = 0;
+    };
+    Skipped skipped() const;
 
     // Status and identity.
     machine_status status() const;

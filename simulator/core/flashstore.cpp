@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -104,23 +103,39 @@ bool fromHex(const std::string &hex, std::string &text)
     return true;
 }
 
-// Reads at most limit + 1 bytes: enough to tell that a file is too long
-// without taking all of a huge one into memory.
+// Reads at most limit + 1 bytes of a regular file, never through a link:
+// enough to tell that a file is too long without taking all of a huge one
+// into memory.
 bool readFile(const fs::path &path, std::vector<uint8_t> &bytes, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     bytes.assign(limit + 1, 0);
-    in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return ok;
 }
 
-// Writes bytes to path and makes them durable before returning.
-bool writeDurably(const fs::path &path, const std::vector<uint8_t> &bytes)
+// Writes bytes to a new file `name` in the directory and makes them durable
+// before returning. The file must not exist: O_EXCL and O_NOFOLLOW keep a
+// write from going anywhere but into a file of its own.
+bool writeDurably(int directory, const std::string &name, const std::vector<uint8_t> &bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     std::size_t done = 0;
@@ -188,6 +203,12 @@ FlashStore::FlashStore(std::string directory)
         load();
 }
 
+FlashStore::~FlashStore()
+{
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+}
+
 void FlashStore::warn(const std::string &text)
 {
     warnings_.push_back(text);
@@ -219,6 +240,11 @@ void FlashStore::load()
             failure_ = "cannot read state directory " + dir_ + ": " + ec.message();
             return;
         }
+        dirFd_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd_ < 0) {
+            failure_ = "cannot open state directory " + dir_ + ": " + std::strerror(errno);
+            return;
+        }
         loadPara();
         loadIdentity();
         loadPrograms();
@@ -230,7 +256,7 @@ void FlashStore::load()
 FlashStore::Presence FlashStore::presence(const std::string &fileName, std::string &problem) const
 {
     std::error_code ec;
-    const fs::file_status status = fs::status(fs::path(dir_) / fileName, ec);
+    const fs::file_status status = fs::symlink_status(fs::path(dir_) / fileName, ec);
     if (status.type() == fs::file_type::not_found)
         return Presence::Missing;
     if (ec) {
@@ -238,7 +264,9 @@ FlashStore::Presence FlashStore::presence(const std::string &fileName, std::stri
         return Presence::Damaged;
     }
     if (status.type() != fs::file_type::regular) {
-        problem = status.type() == fs::file_type::directory ? "it is a directory" : "it is not a regular file";
+        problem = status.type() == fs::file_type::directory ? "it is a directory"
+            : status.type() == fs::file_type::symlink       ? "it is a link"
+                                                            : "it is not a regular file";
         return Presence::Damaged;
     }
     return Presence::File;
@@ -359,10 +387,11 @@ void FlashStore::loadPrograms()
     for (; !ec && it != end; it.increment(ec)) {
         const std::string file = it->path().filename().string();
         std::error_code typeEc;
-        const bool regular = it->symlink_status(typeEc).type() == fs::file_type::regular;
+        const fs::file_type type = it->symlink_status(typeEc).type();
         std::string name;
         if (isOwnTemporaryFile(file)) {
-            if (regular)
+            // A link goes as well (the link itself, not what it points to).
+            if (type == fs::file_type::regular || type == fs::file_type::symlink)
                 fs::remove(it->path(), typeEc);
         } else if (programNameFromFile(file, name)) {
             if (isValidProgramName(name)) {
@@ -435,8 +464,9 @@ void FlashStore::loadPrograms()
         Program program{name, {}};
         std::string why;
         std::error_code typeEc;
-        if (fs::status(found->path, typeEc).type() != fs::file_type::regular)
-            why = "not a regular file";
+        const fs::file_type type = fs::symlink_status(found->path, typeEc).type();
+        if (type != fs::file_type::regular)
+            why = type == fs::file_type::symlink ? "a link" : "not a regular file";
         else if (!readFile(found->path, program.data, TQD_MAX_PROGRAM_BYTES))
             why = "cannot be read";
         else if (program.data.size() % TQD_PROGRAM_RECORD_BYTES != 0 || program.data.size() > TQD_MAX_PROGRAM_BYTES)
@@ -480,16 +510,18 @@ bool FlashStore::writeFile(const std::string &fileName, const std::vector<uint8_
     if (!persistent())
         return true;
     const fs::path target = fs::path(dir_) / fileName;
-    const fs::path temp = fs::path(dir_) / (fileName + ".tmp");
-    if (!writeDurably(temp, bytes)) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+    const std::string temp = fileName + ".tmp";
+    // A temporary file left by a write cut short, or a link planted under
+    // its name: removed (a link itself, never its target) before the write
+    // makes a new one.
+    ::unlinkat(dirFd_, temp.c_str(), 0);
+    if (!writeDurably(dirFd_, temp, bytes)) {
+        ::unlinkat(dirFd_, temp.c_str(), 0);
         warn("cannot write " + target.string());
         return false;
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+    if (::renameat(dirFd_, temp.c_str(), dirFd_, fileName.c_str()) != 0) {
+        ::unlinkat(dirFd_, temp.c_str(), 0);
         warn("cannot replace " + target.string());
         return false;
     }
@@ -587,10 +619,8 @@ int FlashStore::deleteProgram(const std::string &name)
     // The index first: once it no longer lists the program, it is gone.
     if (!writeIndex(next))
         return TQD_ERR_REFUSED;
-    if (persistent()) {
-        std::error_code ec;
-        fs::remove(fs::path(dir_) / programFileName(name), ec);
-    }
+    if (persistent())
+        ::unlinkat(dirFd_, programFileName(name).c_str(), 0);
     programs_ = std::move(next);
     return TQD_OK;
 }

@@ -9,6 +9,13 @@
 // in download order. Loading never deletes what it cannot read: a program
 // file the index lacks is added, an unreadable one is set aside under a name
 // that says so, and only the store's own temporary files are removed.
+//
+// Nothing follows a link: a link in place of one of the store's files is
+// not read at start-up (it counts as unreadable), and every write goes to a
+// new temporary file (any file or link left under its name is removed
+// first, never its target) that is then renamed into place. Writes go to
+// the directory opened at start-up, whatever is renamed or created at its
+// path since.
 #ifndef SIM_FLASHSTORE_H
 #define SIM_FLASHSTORE_H
 
@@ -38,6 +45,9 @@ std::string programFileName(const std::string &name);
 class FlashStore {
 public:
     explicit FlashStore(std::string directory = std::string());
+    ~FlashStore();
+    FlashStore(const FlashStore &) = delete;
+    FlashStore &operator=(const FlashStore &) = delete;
 
     const std::string &directory() const { return dir_; }
     bool persistent() const { return !dir_.empty(); }
@@ -88,6 +98,7 @@ private:
     void warn(const std::string &text);
 
     std::string dir_;
+    int dirFd_ = -1; // the state directory, opened at start-up
     device_para para_;
     uint32_t firmware_ = kDefaultFirmwareVersion;
     uint32_t serial_ = kDefaultSerialNumber;

@@ -279,6 +279,30 @@ bool MotionEngine::idle() const
     return true;
 }
 
+bool MotionEngine::sameState(const MotionEngine &other) const
+{
+    for (int axis = 0; axis < kAxes; ++axis) {
+        const Axis &a = axes_[axis], &b = other.axes_[axis];
+        if (a.pos != b.pos || a.offset != b.offset || a.speed != b.speed || a.owner != b.owner
+            || a.softLow != b.softLow || a.softHigh != b.softHigh || a.homeLimit != b.homeLimit
+            || a.homed != b.homed || a.homeTimedOut != b.homeTimedOut)
+            return false;
+        // What a motion keeps matters only while the axis has one: the next
+        // motion sets it afresh.
+        if (a.owner != Owner::None
+            && (!(a.follower == b.follower) || a.paused != b.paused || a.stopping != b.stopping))
+            return false;
+        if (a.owner == Owner::Home
+            && (a.phase != b.phase || a.homeDirection != b.homeDirection || a.fall != b.fall
+                || a.homeProfile != b.homeProfile || a.homeStarted - time_ != b.homeStarted - other.time_))
+            return false;
+    }
+    const PathMove &p = path_, &q = other.path_;
+    return p.active == q.active
+        && (!p.active
+            || (p.path == q.path && p.follower == q.follower && p.paused == q.paused && p.stopping == q.stopping));
+}
+
 bool MotionEngine::moving(int axis) const
 {
     const Axis &a = axes_[axis];

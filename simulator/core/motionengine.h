@@ -46,6 +46,13 @@ public:
     void step(double dt);
     // True when no axis has a motion (not even a paused one).
     bool idle() const;
+    // Lets time pass while nothing moves (idle()): the clock that homing
+    // time limits count on goes on.
+    void passIdleTime(double seconds) { time_ += seconds; }
+    // Whether two engines are in the same state, every axis and the
+    // interpolated move alike (their clocks aside): from the same state the
+    // same commands and steps give the same motion.
+    bool sameState(const MotionEngine &other) const;
 
     double position(int axis) const { return axes_[axis].pos; }
     double speed(int axis) const { return axes_[axis].speed; }

@@ -10,6 +10,7 @@ struct Point3 {
     double v[3] = {0, 0, 0};
     double &operator[](int i) { return v[i]; }
     double operator[](int i) const { return v[i]; }
+    bool operator==(const Point3 &o) const { return v[0] == o.v[0] && v[1] == o.v[1] && v[2] == o.v[2]; }
 };
 
 // How an arc is given; see MotionPath::arc.
@@ -38,6 +39,13 @@ public:
 
     // The arc's signed sweep in radians (positive counter-clockwise).
     double sweep() const { return sweep_; }
+
+    bool operator==(const MotionPath &o) const
+    {
+        return kind_ == o.kind_ && mask_ == o.mask_ && start_ == o.start_ && end_ == o.end_ && length_ == o.length_
+            && axis1_ == o.axis1_ && axis2_ == o.axis2_ && centre1_ == o.centre1_ && centre2_ == o.centre2_
+            && radius0_ == o.radius0_ && radius1_ == o.radius1_ && angle0_ == o.angle0_ && sweep_ == o.sweep_;
+    }
 
 private:
     enum class Kind { Line, Arc };

@@ -15,6 +15,9 @@ struct Profile {
     double speed = 0;
     double acc = 0;
     double dec = 0;
+
+    bool operator==(const Profile &o) const { return speed == o.speed && acc == o.acc && dec == o.dec; }
+    bool operator!=(const Profile &o) const { return !(*this == o); }
 };
 
 // Speed, acceleration and deceleration are finite and above zero.
@@ -39,6 +42,12 @@ public:
     const Profile &profile() const { return profile_; }
     bool arrived() const { return arrived_; }
     bool atRest() const { return v_ == 0; }
+
+    bool operator==(const ProfileFollower &o) const
+    {
+        return x_ == o.x_ && v_ == o.v_ && target_ == o.target_ && profile_ == o.profile_ && held_ == o.held_
+            && arrived_ == o.arrived_;
+    }
 
 private:
     double x_ = 0;

@@ -2,8 +2,11 @@
 
 #include "tqd2810api.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
 namespace sim {
 
@@ -43,7 +46,7 @@ void ProgramInterpreter::start(const std::string &name, std::vector<ProgramRecor
     name_ = name;
     error_.clear();
     rows_ = std::move(records);
-    cycleCounters_.assign(rows_.size(), -1);
+    counters_.clear();
     pc_ = 0;
     wait_ = WaitKind::None;
     for (int axis = 0; axis < kAxes; ++axis) {
@@ -78,10 +81,115 @@ ProgramInterpreter::Flow ProgramInterpreter::fail(const std::string &reason)
     return Flow::Ended;
 }
 
+namespace {
+
+// Whether two states agree in everything but their Cycle counters.
+bool sameApartFromCounters(const ProgramInterpreter::State &a, const ProgramInterpreter::State &b)
+{
+    for (int axis = 0; axis < kAxes; ++axis)
+        if (a.single[axis] != b.single[axis] || a.home[axis] != b.home[axis]
+            || a.homeDirection[axis] != b.homeDirection[axis])
+            return false;
+    return a.running == b.running && a.pc == b.pc && a.wait == b.wait && a.waitAxes == b.waitAxes
+        && a.sleepLeftNs == b.sleepLeftNs && a.line == b.line && a.arc == b.arc && a.arcAxis1 == b.arcAxis1
+        && a.arcAxis2 == b.arcAxis2 && a.pathPlanned == b.pathPlanned && a.counters.size() == b.counters.size();
+}
+
+} // namespace
+
+long long ProgramInterpreter::roundsAhead(const State &earlier, const State &later)
+{
+    if (!sameApartFromCounters(earlier, later))
+        return -1;
+    long long rounds = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < later.counters.size(); ++i) {
+        const Counter &e = earlier.counters[i], &l = later.counters[i];
+        if (e.row != l.row)
+            return -1;
+        const long long down = static_cast<long long>(e.left) - l.left;
+        if (down == 0)
+            continue;
+        // A counter that ran out and started afresh within the round would
+        // run out at another point of the next one.
+        if (down < 0 || e.serial != l.serial)
+            return -1;
+        rounds = std::min(rounds, l.left / down);
+    }
+    return rounds;
+}
+
+void ProgramInterpreter::countDown(const State &earlier, const State &later, long long rounds)
+{
+    for (std::size_t i = 0; i < counters_.size() && i < later.counters.size(); ++i)
+        counters_[i].left -= static_cast<int32_t>(rounds * (earlier.counters[i].left - later.counters[i].left));
+}
+
+ProgramInterpreter::State ProgramInterpreter::state(double now) const
+{
+    State s;
+    s.running = running_;
+    s.pc = pc_;
+    s.wait = static_cast<int>(wait_);
+    s.waitAxes = wait_ == WaitKind::AxesDone || wait_ == WaitKind::AxesHomed ? waitAxes_ : 0;
+    s.sleepLeftNs = wait_ == WaitKind::Until ? std::llround((waitUntil_ - now) * 1e9) : 0;
+    s.counters = counters_;
+    for (int axis = 0; axis < kAxes; ++axis) {
+        s.single[axis] = single_[axis];
+        s.home[axis] = home_[axis];
+        s.homeDirection[axis] = homeDirection_[axis];
+    }
+    s.line = line_;
+    s.arc = arc_;
+    s.arcAxis1 = arcAxis1_;
+    s.arcAxis2 = arcAxis2_;
+    s.pathPlanned = pathPlanned_;
+    return s;
+}
+
+void ProgramInterpreter::noteRowsRun(std::size_t first, std::size_t last)
+{
+    firstRun_ = first < firstRun_ ? first : firstRun_;
+    lastRun_ = last > lastRun_ ? last : lastRun_;
+    markFirst_ = first < markFirst_ ? first : markFirst_;
+    markLast_ = last > markLast_ ? last : markLast_;
+}
+
+namespace {
+
+// Everything a row can change, taken at a jump: the program's state, the
+// outputs and the motion (the inputs and the time stay as they are within a
+// step).
+struct Snapshot {
+    ProgramInterpreter::State program;
+    bool outputs[kLocalIoCount];
+    MotionEngine engine;
+
+    Snapshot(ProgramInterpreter::State program, const LocalIo &io, const MotionEngine &engine)
+        : program(std::move(program)), engine(engine)
+    {
+        std::copy(io.outputs, io.outputs + kLocalIoCount, outputs);
+    }
+    // Whether the outputs and the motion are as in this snapshot (cheaper
+    // to tell than the program's state, so asked first).
+    bool sameMotion(const LocalIo &io, const MotionEngine &e) const
+    {
+        return std::equal(outputs, outputs + kLocalIoCount, io.outputs) && engine.sameState(e);
+    }
+};
+
+} // namespace
+
 void ProgramInterpreter::run(double now)
 {
     now_ = now;
     pathPlanned_ = false;
+    // Brent's cycle finding over the states met at jumps: the reference
+    // state moves on at 1, 2, 4, ... jumps, so a loop of any length is found
+    // within a few rounds of it.
+    std::optional<Snapshot> reference;
+    int referenceBudget = 0;
+    int power = 1, sinceReference = 0;
+    bool loopFound = !skipLoops_;
     for (int budget = kRowsPerStep; running_ && budget > 0; --budget) {
         if (wait_ != WaitKind::None) {
             if (!waitOver())
@@ -96,11 +204,43 @@ void ProgramInterpreter::run(double now)
         }
         firstRun_ = pc_ < firstRun_ ? pc_ : firstRun_;
         lastRun_ = pc_ > lastRun_ ? pc_ : lastRun_;
+        markFirst_ = pc_ < markFirst_ ? pc_ : markFirst_;
+        markLast_ = pc_ > markLast_ ? pc_ : markLast_;
         switch (execute(rows_[pc_], now)) {
         case Flow::Next:
             ++pc_;
             break;
-        case Flow::Jumped:
+        case Flow::Jumped: {
+            if (loopFound)
+                break;
+            State current;
+            long long ahead = -1;
+            if (reference && reference->sameMotion(io_, engine_)) {
+                current = state(now);
+                ahead = roundsAhead(reference->program, current);
+            }
+            // Whole rounds of `round` rows each, as many as the budget and
+            // the counters allow, are taken at once.
+            const int round = referenceBudget - budget;
+            const long long rounds = ahead > 0 ? std::min<long long>(ahead, (budget - 1) / round) : 0;
+            if (rounds > 0) {
+                budget -= static_cast<int>(rounds) * round;
+                rowsSkipped_ += rounds * round;
+                countDown(reference->program, current, rounds);
+            }
+            if (ahead == std::numeric_limits<long long>::max()) {
+                loopFound = true; // what is left of the budget is less than a round
+            } else if (rounds > 0 || !reference || sinceReference == power) {
+                // After counting down the counters differ from the reference:
+                // the search begins afresh here.
+                reference.emplace(state(now), io_, engine_);
+                referenceBudget = budget;
+                power = rounds > 0 ? 1 : power * 2;
+                sinceReference = 0;
+            }
+            ++sinceReference;
+            break;
+        }
         case Flow::Waiting:
         case Flow::Ended:
             break;
@@ -209,14 +349,16 @@ ProgramInterpreter::Flow ProgramInterpreter::cycle(const ProgramRecord &r)
         return jumpTo(target);
     if (count < 0)
         return fail("count " + std::to_string(count) + " is below zero");
-    int32_t &left = cycleCounters_[pc_];
-    if (left < 0)
-        left = count;
-    if (left > 0) {
-        --left;
+    auto counter = std::find_if(counters_.begin(), counters_.end(), [this](const Counter &c) { return c.row == pc_; });
+    if (counter == counters_.end()) {
+        counters_.push_back({pc_, count, ++counterSerial_});
+        counter = counters_.end() - 1;
+    }
+    if (counter->left > 0) {
+        --counter->left;
         return jumpTo(target);
     }
-    left = -1; // re-armed for the next time the loop is entered
+    counters_.erase(counter); // begins afresh the next time the loop is entered
     return Flow::Next;
 }
 

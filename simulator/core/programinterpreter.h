@@ -6,6 +6,14 @@
 // the controller. An error (unknown command, row target outside the program,
 // number out of range, motion the engine refuses) ends the program and brings
 // every axis to a controlled stop.
+//
+// With loop skipping on (setSkipLoops), a loop that comes back within a step
+// to a state it was in (program, outputs and motion alike) would go round
+// the same way until the budget is spent: once a jump finds such a state,
+// the whole rounds left are not run, only the rows of the last part round,
+// which ends the step where running every row would. A round that differs
+// only in Cycle counters that went down is taken as many times at once as
+// the counters allow.
 #ifndef SIM_PROGRAMINTERPRETER_H
 #define SIM_PROGRAMINTERPRETER_H
 
@@ -66,6 +74,63 @@ public:
         lastRun_ = 0;
     }
 
+    // Rows run since markRows(), to tell which rows a stretch of steps ran;
+    // false when none ran.
+    void markRows()
+    {
+        markFirst_ = static_cast<std::size_t>(-1);
+        markLast_ = 0;
+    }
+    bool rowsMarked(std::size_t &first, std::size_t &last) const
+    {
+        first = markFirst_;
+        last = markLast_;
+        return first <= last;
+    }
+    // Counts the rows first to last as run (by steps that were skipped).
+    void noteRowsRun(std::size_t first, std::size_t last);
+    // When the Sleep the program waits in ends (seconds of the clock).
+    double sleepEnd() const { return waitUntil_; }
+    // Time skipped while the program waits: the end of a Sleep moves along.
+    void shiftTime(double seconds) { waitUntil_ += seconds; }
+
+    struct Counter {
+        std::size_t row;             // the Cycle row
+        int32_t left;                // jumps still to make
+        unsigned long long serial;   // tells apart the rounds of one Cycle row
+    };
+    // What decides how a running program goes on from the time `now`: two
+    // states that agree run alike (how they came about aside). A Sleep's end
+    // counts from `now`, in whole nanoseconds (the wait ends within a
+    // nanosecond of its time).
+    struct State {
+        bool running = false;
+        std::size_t pc = 0;
+        int wait = 0;
+        int waitAxes = 0;
+        long long sleepLeftNs = 0;
+        std::vector<Counter> counters;
+        Profile single[kAxes], home[kAxes], line, arc;
+        int homeDirection[kAxes] = {1, 1, 1};
+        int arcAxis1 = 0, arcAxis2 = 1;
+        bool pathPlanned = false;
+    };
+    State state(double now) const;
+    // How many more rounds like the one that led from `earlier` to `later`
+    // follow from `later` and do exactly what it did, the Cycle counters
+    // going down by the same amounts: unlimited (LLONG_MAX) when the states
+    // agree, as many as the counters allow when they differ only in
+    // counters that went down without starting afresh, -1 otherwise.
+    static long long roundsAhead(const State &earlier, const State &later);
+    // Takes `rounds` such rounds at once: every counter goes down by
+    // `rounds` times what it went down from `earlier` to `later`, which
+    // must be the state now.
+    void countDown(const State &earlier, const State &later, long long rounds);
+
+    void setSkipLoops(bool on) { skipLoops_ = on; }
+    // Rows not run so far because their loop came round.
+    long long rowsSkipped() const { return rowsSkipped_; }
+
     // Executes rows at the time now (seconds of the controller's clock).
     void run(double now);
 
@@ -94,7 +159,8 @@ private:
     std::string name_;
     std::string error_;
     std::vector<ProgramRecord> rows_;
-    std::vector<int32_t> cycleCounters_;
+    // The Cycle rows that have begun their rounds, in the order they began.
+    std::vector<Counter> counters_;
     std::size_t pc_ = 0;
     WaitKind wait_ = WaitKind::None;
     double waitUntil_ = 0;
@@ -103,6 +169,11 @@ private:
     bool pathPlanned_ = false; // a line or arc was started in this step
     std::size_t firstRun_ = static_cast<std::size_t>(-1);
     std::size_t lastRun_ = 0;
+    std::size_t markFirst_ = static_cast<std::size_t>(-1);
+    std::size_t markLast_ = 0;
+    unsigned long long counterSerial_ = 0;
+    bool skipLoops_ = false;
+    long long rowsSkipped_ = 0;
 
     // Motion profiles the Set ... Para commands choose; reset at each start.
     Profile single_[kAxes];

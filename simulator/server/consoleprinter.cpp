@@ -1,18 +1,24 @@
 #include "consoleprinter.h"
 
+#include <QTextCodec>
+
 #include <cstdio>
 
 namespace sim {
 
 std::string escapeLine(const std::string &line)
 {
-    std::string out = line;
-    for (char &c : out) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7f)
-            c = '?';
+    // Bytes that are not UTF-8 decode to NUL, which is escaped with the
+    // other controls (a raw 0x9B is CSI to a terminal of 8-bit controls).
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    QString text = QTextCodec::codecForName("UTF-8")->toUnicode(line.data(), int(line.size()), &state);
+    text += QString(state.remainingChars, QLatin1Char('\0')); // the bytes of a character cut at the end
+    for (QChar &c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029)
+            c = QLatin1Char('?');
     }
-    return out;
+    return text.toStdString();
 }
 
 void printLine(const std::string &line)

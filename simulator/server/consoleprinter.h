@@ -1,8 +1,9 @@
 // Lines the simulator prints on standard output. Each is flushed at once:
 // tests and scripts read the output of a running simulator line by line.
 // A printed line is one line whatever it carries: control characters in it
-// (a program name from a client, say) are shown as '?', so nothing a client
-// sends can forge a line of its own.
+// (a program name from a client, say), C1 controls, the Unicode line and
+// paragraph separators and bytes that are not UTF-8 are shown as '?', so
+// nothing a client sends can forge a line of its own or steer the terminal.
 #ifndef SIM_CONSOLEPRINTER_H
 #define SIM_CONSOLEPRINTER_H
 
@@ -12,7 +13,9 @@
 
 namespace sim {
 
-// line with every control character (0x00-0x1f, 0x7f) replaced by '?'.
+// line, read as UTF-8, with every control character (U+0000-U+001F, U+007F,
+// U+0080-U+009F), U+2028, U+2029 and every byte that is not UTF-8 replaced
+// by '?'.
 std::string escapeLine(const std::string &line);
 
 void printLine(const std::string &line);

@@ -11,16 +11,36 @@ namespace sim {
 
 namespace {
 
-// The process id the owner wrote into the lock file; 0 when there is none yet.
-long ownerPid(int fd)
+// The process id the owner wrote into the lock file; 0 when there is none.
+long ownerPid(int directory)
 {
+    const int fd = ::openat(directory, StateLock::kFileName, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return 0;
     char text[32] = {};
     const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    ::close(fd);
     if (n <= 0)
         return 0;
     char *end = nullptr;
     const long pid = std::strtol(text, &end, 10);
     return end != text && pid > 0 ? pid : 0;
+}
+
+void writeOwnerPid(int directory)
+{
+    // A stale file, or a link planted under its name, goes first: the id is
+    // written into a new file of our own, never through a link.
+    ::unlinkat(directory, StateLock::kFileName, 0);
+    const int fd =
+        ::openat(directory, StateLock::kFileName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return; // the lock holds all the same; only the owner's id cannot be shown
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::write(fd, pid.data(), pid.size()) != static_cast<ssize_t>(pid.size())) {
+        // As above.
+    }
+    ::close(fd);
 }
 
 } // namespace
@@ -33,10 +53,9 @@ StateLock::~StateLock()
 
 bool StateLock::acquire(const std::string &directory, std::string &problem)
 {
-    const std::string path = directory + "/" + kFileName;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        problem = "cannot open lock file " + path + ": " + std::strerror(errno);
+        problem = "cannot open state directory " + directory + ": " + std::strerror(errno);
         return false;
     }
     int rc;
@@ -50,15 +69,12 @@ bool StateLock::acquire(const std::string &directory, std::string &problem)
             problem = "state directory " + directory + " is in use by another simulator"
                       + (pid > 0 ? " (process " + std::to_string(pid) + ")" : std::string());
         } else {
-            problem = "cannot lock " + path + ": " + std::strerror(error);
+            problem = "cannot lock state directory " + directory + ": " + std::strerror(error);
         }
         ::close(fd);
         return false;
     }
-    const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
-        // The lock holds all the same; only the owner's id cannot be shown.
-    }
+    writeOwnerPid(fd);
     fd_ = fd;
     return true;
 }

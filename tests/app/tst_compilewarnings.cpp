@@ -120,6 +120,34 @@ private slots:
         QFETCH(QStringList, lines);
         QCOMPARE(CompileWarnings::messages(rows), lines);
     }
+
+    // The first 100 warnings are told one by one, the rest in one line.
+    void summary_data()
+    {
+        QTest::addColumn<ProgramRows>("rows");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QString>("last");
+        // Ex Input Jump: four int parameters, none of them a number here.
+        const ProgramRows four(25, row(0x0306, {"a", "b", "c", "d"}));
+        QTest::newRow("100 warnings: all told")
+            << four << 100
+            << "Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller gets 0";
+        QTest::newRow("101 warnings") << four + ProgramRows{row(0x0303, {"x"})} << 101
+                                      << "and 1 more warnings; the first 100 are shown";
+        QTest::newRow("40,000 warnings") << ProgramRows(10000, row(0x0306, {"a", "b", "c", "d"})) << 101
+                                         << "and 39,900 more warnings; the first 100 are shown";
+    }
+    void summary()
+    {
+        QFETCH(ProgramRows, rows);
+        QFETCH(int, lineCount);
+        QFETCH(QString, last);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        const QStringList lines = CompileWarnings::summary(rows);
+        QCOMPARE(lines.size(), lineCount);
+        QCOMPARE(lines.mid(0, 100), CompileWarnings::messages(rows).mid(0, 100));
+        QCOMPARE(lines.last(), last);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCompileWarnings)

@@ -3,6 +3,7 @@
 #include "connectdevice.h"
 #include "mainwindow.h"
 #include "simulatorprocess.h"
+#include "tqd2810.h"
 #include "tqd2810library.h"
 #include "tracecapture.h"
 
@@ -156,6 +157,7 @@ private slots:
     void closeConnectWithoutControllerItemDoesNothing_data();
     void closeConnectWithoutControllerItemDoesNothing();
     void closingControllerKeepsItsTab();
+    void closeConnectTakesTheIdFromTheItem();
     void shutdownClosesNoController();
 
 private:
@@ -469,6 +471,19 @@ void TestConnecting::closingControllerKeepsItsTab()
     QCOMPARE(bench.tabTitles(), QStringList{"TQD2810-0"});
     QCOMPARE(bench.log().last(), QStringLiteral("Device Operater Opened"));
     QTRY_COMPARE(bench.linkWord(QStringLiteral("TQD2810-0")), QStringLiteral("Connect"));
+}
+
+void TestConnecting::closeConnectTakesTheIdFromTheItem()
+{
+    // The item's text is for display: an item reading like controller 0's
+    // still closes its own controller, 1.
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    bench.connectTo(simulator.port());
+    bench.controllerItem(1)->setText(0, bench.controllerItem(0)->text(0));
+    bench.closeConnect(bench.controllerItem(1));
+    QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
+    QCOMPARE(bench.controllerItems().size(), 1);
 }
 
 void TestConnecting::shutdownClosesNoController()

@@ -18,6 +18,8 @@ private slots:
     void dockContent();
     void linesKeepTheirColours();
     void lineIsPlainText();
+    void lineBreaksAreEscaped();
+    void floodGoesInBatches();
     void messageWithoutContentIsDropped();
     void consoleKeys_data();
     void consoleKeys();
@@ -119,6 +121,57 @@ void TestDebugMessage::lineIsPlainText()
     dock.owner.addTextToStatusDock(text, Qt::black);
     QCOMPARE(dock.log->document()->blockCount(), 1);
     QVERIFY(dock.log->toPlainText().endsWith(QStringLiteral("]: ") + text));
+}
+
+// A text that holds a line break, a Unicode paragraph separator or a
+// control character stays one line, the character shown escaped.
+void TestDebugMessage::lineBreaksAreEscaped()
+{
+    LogDock dock;
+    dock.owner.addTextToStatusDock(QString::fromUtf8("cell a\xe2\x80\xa9" "b, c\nd, e\xc2\x85" "f, \x1b[2J"), Qt::red);
+    QCOMPARE(dock.log->document()->blockCount(), 1);
+    QVERIFY2(dock.log->toPlainText().endsWith(QStringLiteral("]: cell a\\u2029b, c\\x0Ad, e\\x85f, \\x1B[2J")),
+             qPrintable(dock.log->toPlainText()));
+}
+
+// Many lines at once: the first go in at once, the rest at the end of the
+// pass, each with its own time stamp and colour, in order, the newest in view.
+void TestDebugMessage::floodGoesInBatches()
+{
+    LogDock dock;
+    QDockWidget *widget = dock.owner.getDockWidget();
+    widget->resize(600, 300);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    constexpr int count = 40000;
+    const QColor colours[] = {QColor(255, 140, 0), QColor(0, 0, 0), QColor(255, 0, 0)};
+    const QTime before = QTime::currentTime();
+    for (int i = 0; i < count; ++i)
+        dock.owner.addTextToStatusDock(QString("line %1").arg(i), colours[i % 3]);
+    const QTime after = QTime::currentTime();
+    QCOMPARE(dock.log->document()->blockCount(), DebugMessage::BurstLines);
+
+    // The rest go in in batches, one per pass of the event loop.
+    QTextDocument *document = dock.log->document();
+    QCoreApplication::processEvents();
+    QCOMPARE(document->blockCount(), DebugMessage::BurstLines + DebugMessage::BatchLines);
+    QTRY_COMPARE(document->blockCount(), count);
+    const QRegularExpression stamped(QStringLiteral("^\\[(\\d\\d:\\d\\d:\\d\\d)\\]: line (\\d+)$"));
+    int i = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++i) {
+        const auto match = stamped.match(block.text());
+        QVERIFY2(match.hasMatch(), qPrintable(block.text()));
+        QCOMPARE(match.captured(2).toInt(), i);
+        const QTime stamp = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss"));
+        QVERIFY(after < before || (stamp >= QTime(before.hour(), before.minute(), before.second()) && stamp <= after));
+        QCOMPARE(colourOf(block), colours[i % 3]);
+    }
+    QCOMPARE(dock.log->textCursor().position(), document->characterCount() - 1);
+    QVERIFY(dock.log->viewport()->rect().contains(dock.log->cursorRect()));
+
+    // The next pass starts afresh: a line goes in at once again.
+    dock.owner.addTextToStatusDock(QStringLiteral("after"), Qt::black);
+    QCOMPARE(document->blockCount(), count + 1);
 }
 
 void TestDebugMessage::messageWithoutContentIsDropped()

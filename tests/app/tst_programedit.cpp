@@ -301,6 +301,8 @@ void TestProgramEdit::changedFollowsSavedState()
     QCOMPARE(v.tabs->count(), 0);
 
     // Undoing past the save differs from the file again; redoing comes back.
+    // (The new program replaces the closed one's file.)
+    TQD2810View::askReplaceFile = [](QWidget *, const QString &) { return true; };
     t = v.newProgram("prog", startRows());
     t->insertEmptyRow(0);
     v.button("pbSaveFile")->click();

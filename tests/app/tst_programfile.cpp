@@ -34,7 +34,9 @@ private slots:
     void roundTrips();
     void readsMalformedFiles_data();
     void readsMalformedFiles();
-    void readsFieldsByPosition();
+    void readsAtMostTheControllersRows();
+    void loadAgreesWithRead_data();
+    void loadAgreesWithRead();
     void notesNameTheFindings();
     void saveReplacesWholeFile();
     void failedWriteKeepsPreviousFile();
@@ -89,82 +91,182 @@ void TestProgramFile::roundTrips()
     QVERIFY(read.countReadable);
     QCOMPARE(read.announcedCount, qint64(rows.size()));
     QCOMPARE(read.rowLines, rows.size());
-    QVERIFY(!read.countMismatch());
-    QCOMPARE(read.shortLines, 0);
-    QVERIFY(!read.invalidUtf8);
+    QVERIFY(read.complete());
     QVERIFY(read.notes("p.tqd").isEmpty());
+}
+
+// The findings of a read, by name, for comparing with a table's column.
+QStringList findingsOf(const ProgramFile::ReadResult &read)
+{
+    QStringList found;
+    if (read.countMismatch())
+        found << "count";
+    if (read.rowsBeyondLimit() > 0)
+        found << QString("beyond %1").arg(read.rowsBeyondLimit());
+    if (read.shortLines > 0)
+        found << QString("short %1").arg(read.shortLines);
+    if (read.longLines > 0)
+        found << QString("long %1").arg(read.longLines);
+    if (read.oddCodes > 0)
+        found << QString("code %1").arg(read.oddCodes);
+    if (read.longFields > 0)
+        found << QString("cut %1").arg(read.longFields);
+    if (read.loneCarriageReturns > 0)
+        found << QString("cr %1").arg(read.loneCarriageReturns);
+    if (read.invalidUtf8)
+        found << "utf8";
+    if (read.otherwiseChanged)
+        found << "other";
+    return found;
 }
 
 void TestProgramFile::readsMalformedFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<ProgramRows>("rows");
-    QTest::addColumn<bool>("mismatch");
-    QTest::addColumn<int>("shortLines");
-    QTest::addColumn<bool>("invalidUtf8");
+    QTest::addColumn<QStringList>("findings"); // empty: read whole and exactly
 
     const QByteArray two = "513;1;2;3;4;a;\r\n771;0;;;;;\r\n";
     const ProgramRows twoRows{row(513, {"1", "2", "3", "4", "a"}), row(771, {"0"})};
 
-    QTest::newRow("LF alone") << QByteArray("row;2;device;TQD2810\n513;1;2;3;4;a;\n771;0;;;;;\n") << twoRows << false
-                              << 0 << false;
+    // Sound files: a save gives the same program back.
+    QTest::newRow("LF alone") << QByteArray("row;2;device;TQD2810\n513;1;2;3;4;a;\n771;0;;;;;\n") << twoRows
+                              << QStringList{};
     QTest::newRow("no line end after the last row")
-        << QByteArray("row;2;device;TQD2810\r\n513;1;2;3;4;a;\r\n771;0;;;;;") << twoRows << false << 0 << false;
-    QTest::newRow("count -1") << "row;-1;device;TQD2810\r\n" + two << ProgramRows{} << true << 0 << false;
-    QTest::newRow("count 2000000000") << "row;2000000000;device;TQD2810\r\n" + two << twoRows << true << 0 << false;
-    QTest::newRow("count beyond 32 bits") << "row;99999999999;device;TQD2810\r\n" + two << twoRows << true << 0
-                                          << false;
-    QTest::newRow("count abc") << "row;abc;device;TQD2810\r\n" + two << ProgramRows{} << true << 0 << false;
-    QTest::newRow("header of one field") << "row\r\n" + two << ProgramRows{} << true << 0 << false;
+        << QByteArray("row;2;device;TQD2810\r\n513;1;2;3;4;a;\r\n771;0;;;;;") << twoRows << QStringList{};
+    QTest::newRow("header only, no line end") << QByteArray("row;0;device;TQD2810") << ProgramRows{} << QStringList{};
+    QTest::newRow("byte-order mark from another editor")
+        << "\xef\xbb\xbfrow;2;device;TQD2810\r\n" + two << twoRows << QStringList{};
+    QTest::newRow("zero-width no-break space opening a remark")
+        << QByteArray("row;1;device;TQD2810\r\n0;;;;;\xef\xbb\xbfx;\r\n")
+        << ProgramRows{row(0, {"", "", "", "", QString::fromUtf8("\xef\xbb\xbfx")})} << QStringList{};
+    QTest::newRow("no final semicolons") << QByteArray("row;2;device;TQD2810\r\n513;1;2;3;4;a\r\n771;0;;;;\r\n")
+                                         << twoRows << QStringList{};
+
+    // Files read only in part.
+    QTest::newRow("count -1") << "row;-1;device;TQD2810\r\n" + two << ProgramRows{} << QStringList{"count"};
+    QTest::newRow("count 2000000000") << "row;2000000000;device;TQD2810\r\n" + two << twoRows << QStringList{"count"};
+    QTest::newRow("count beyond 32 bits") << "row;99999999999;device;TQD2810\r\n" + two << twoRows
+                                          << QStringList{"count"};
+    QTest::newRow("count beyond 64 bits") << "row;99999999999999999999;device;TQD2810\r\n" + two << ProgramRows{}
+                                          << QStringList{"count"};
+    QTest::newRow("count one too small") << "row;1;device;TQD2810\r\n" + two << ProgramRows{twoRows.first()}
+                                         << QStringList{"count"};
+    QTest::newRow("count abc") << "row;abc;device;TQD2810\r\n" + two << ProgramRows{} << QStringList{"count"};
+    QTest::newRow("header of one field") << "row\r\n" + two << ProgramRows{} << QStringList{"count"};
     QTest::newRow("count 3, five lines: three rows")
         << QByteArray("row;3;device;TQD2810\r\n1;;;;;;\r\n2;;;;;;\r\n3;;;;;;\r\n4;;;;;;\r\n5;;;;;;\r\n")
-        << ProgramRows{row(1), row(2), row(3)} << true << 0 << false;
-    QTest::newRow("count 4, two lines") << "row;4;device;TQD2810\r\n" + two << twoRows << true << 0 << false;
+        << ProgramRows{row(1), row(2), row(3)} << QStringList{"count"};
+    QTest::newRow("count 4, two lines") << "row;4;device;TQD2810\r\n" + two << twoRows << QStringList{"count"};
     QTest::newRow("lines with fewer fields")
         << QByteArray("row;3;device;TQD2810\r\n513;1;2\r\n\r\n771\r\n")
-        << ProgramRows{row(513, {"1", "2"}), row(0), row(771)} << false << 3 << false;
+        << ProgramRows{row(513, {"1", "2"}), row(0), row(771)} << QStringList{"short 3", "code 1"};
+    QTest::newRow("fields after the remarks")
+        << QByteArray("row;2;device;TQD2810\r\n773;1;2;3;4;part one;part two;extra;\r\n771;0;;;;;x\r\n")
+        << ProgramRows{row(773, {"1", "2", "3", "4", "part one"}), row(771, {"0"})} << QStringList{"long 2"};
     QTest::newRow("code not a number") << QByteArray("row;1;device;TQD2810\r\nabc;1;;;;;\r\n")
-                                       << ProgramRows{row(0, {"1"})} << false << 0 << false;
+                                       << ProgramRows{row(0, {"1"})} << QStringList{"code 1"};
+    QTest::newRow("code in hexadecimal") << QByteArray("row;1;device;TQD2810\r\n0x209;1;;;;;\r\n")
+                                         << ProgramRows{row(0, {"1"})} << QStringList{"code 1"};
     QTest::newRow("code keeps its low 16 bits") << QByteArray("row;2;device;TQD2810\r\n66305;;;;;;\r\n-1;;;;;;\r\n")
-                                                << ProgramRows{row(769), row(65535)} << false << 0 << false;
-    QTest::newRow("empty file") << QByteArray() << ProgramRows{} << true << 0 << false;
-    QTest::newRow("header only, no line end") << QByteArray("row;0;device;TQD2810") << ProgramRows{} << false << 0
-                                              << false;
+                                                << ProgramRows{row(769), row(65535)} << QStringList{"code 2"};
+    QTest::newRow("code with a leading zero") << QByteArray("row;1;device;TQD2810\r\n0513;;;;;;\r\n")
+                                              << ProgramRows{row(513)} << QStringList{"code 1"};
+    QTest::newRow("CR line ends") << QByteArray("row;2;device;TQD2810\r513;1;2;3;4;a;\r771;0;;;;;\r")
+                                  << ProgramRows{} << QStringList{"count", "cr 2"};
+    QTest::newRow("UTF-16 with byte-order mark")
+        << QByteArray("\xff\xfer\0o\0w\0;\0" "1\0;\0\r\0\n\0" "0\0;\0;\0;\0;\0;\0;\0\r\0\n\0", 36) << ProgramRows{}
+        << QStringList{"count", "cr 1", "utf8"};
+    QTest::newRow("header words of another tool") << "ROW;2;Device;X\r\n" + two << twoRows << QStringList{"other"};
+    QTest::newRow("count with a sign") << "row;+2;device;TQD2810\r\n" + two << twoRows << QStringList{"other"};
+    QTest::newRow("empty file") << QByteArray() << ProgramRows{} << QStringList{"count"};
+    QTest::newRow("remark longer than a cell takes")
+        << "row;1;device;TQD2810\r\n0;1;;;;" + QByteArray(5000, 'r') + ";\r\n"
+        << ProgramRows{row(0, {"1", "", "", "", QString(ProgramFile::MaxFieldChars, 'r')})} << QStringList{"cut 1"};
+    QTest::newRow("longest remark a cell takes")
+        << "row;1;device;TQD2810\r\n0;1;;;;" + QString(ProgramFile::MaxFieldChars, QChar(0x7A0B)).toUtf8() + ";\r\n"
+        << ProgramRows{row(0, {"1", "", "", "", QString(ProgramFile::MaxFieldChars, QChar(0x7A0B))})} << QStringList{};
     QTest::newRow("invalid UTF-8") << QByteArray("row;1;device;TQD2810\r\n0;;;;;a\xff\xfe" "b;\r\n")
                                    << ProgramRows{row(0, {"", "", "", "", QString::fromUtf8("a\xef\xbf\xbd\xef\xbf\xbd" "b")})}
-                                   << false << 0 << true;
-    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff\x80;\x07\n\x00\x00;;\xc3", 13) << ProgramRows{} << true
-                                 << 0 << true;
-    QTest::newRow("byte-order mark from another editor")
-        << "\xef\xbb\xbfrow;2;device;TQD2810\r\n" + two << twoRows << false << 0 << false;
+                                   << QStringList{"utf8"};
+    QTest::newRow("binary junk") << QByteArray("\x00\x01\xff\x80;\x07\n\x00\x00;;\xc3", 13) << ProgramRows{}
+                                 << QStringList{"count", "utf8"};
 }
 
 void TestProgramFile::readsMalformedFiles()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(ProgramRows, rows);
-    QFETCH(bool, mismatch);
-    QFETCH(int, shortLines);
-    QFETCH(bool, invalidUtf8);
+    QFETCH(QStringList, findings);
 
     const ProgramFile::ReadResult read = ProgramFile::read(bytes);
     QCOMPARE(read.rows, rows);
-    QCOMPARE(read.countMismatch(), mismatch);
-    QCOMPARE(read.shortLines, shortLines);
-    QCOMPARE(read.invalidUtf8, invalidUtf8);
+    QCOMPARE(findingsOf(read), findings);
+    QCOMPARE(read.complete(), findings.isEmpty());
     QVERIFY(read.rows.size() <= read.rowLines);
     QVERIFY(read.rows.capacity() <= qMax(read.rowLines, 16));
-    QCOMPARE(read.notes("x.tqd").isEmpty(), !mismatch && shortLines == 0 && !invalidUtf8);
+    // Every finding is told, one line each.
+    QCOMPARE(read.notes("x.tqd").size(), findings.size());
 }
 
-void TestProgramFile::readsFieldsByPosition()
+// The controller holds 10,000 rows: a file of more is read up to them.
+void TestProgramFile::readsAtMostTheControllersRows()
 {
-    // A ";" inside a remark written by another tool splits it: the fields
-    // shift and the rest of the line is not read.
-    const ProgramFile::ReadResult read =
-        ProgramFile::read("row;1;device;TQD2810\r\n773;1;2;3;4;part one;part two;extra;\r\n");
-    QCOMPARE(read.rows, (ProgramRows{row(773, {"1", "2", "3", "4", "part one"})}));
-    QCOMPARE(read.shortLines, 0);
+    QByteArray bytes = ProgramFile::header(10003) + "\r\n";
+    for (int i = 0; i < 10003; ++i)
+        bytes += QByteArray::number(769) + ";" + QByteArray::number(i) + ";;;;;\r\n";
+    const ProgramFile::ReadResult read = ProgramFile::read(bytes);
+    QCOMPARE(read.rows.size(), ProgramFile::MaxRows);
+    QCOMPARE(read.rows.last().parameter(0), QString("9999"));
+    QCOMPARE(findingsOf(read), QStringList{"beyond 3"});
+    QCOMPARE(read.notes("/d/big.tqd"),
+             QStringList{QString::fromUtf8("The Controller Holds At Most 10000 Rows: The First 10000 Rows Read, 3 More "
+                                           "Not Read, File Path：/d/big.tqd")});
+
+    // Ten million empty lines under a header that announces them: no more
+    // rows than the controller holds, however many lines.
+    const QByteArray empty = "row;10000000;device;TQD2810\n" + QByteArray(10000000, '\n');
+    const ProgramFile::ReadResult lines = ProgramFile::read(empty);
+    QCOMPARE(lines.rows.size(), ProgramFile::MaxRows);
+    QCOMPARE(lines.rowLines, 10000000);
+    QVERIFY(lines.rowsBeyondLimit() > 0);
+}
+
+// Loading reads a file in pieces, keeps the lines it reads and only counts
+// the rest: what it finds is what reading the whole file finds.
+void TestProgramFile::loadAgreesWithRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const auto rows = [](int count, const QByteArray &line) {
+        QByteArray bytes = ProgramFile::header(count) + "\r\n";
+        for (int i = 0; i < count; ++i)
+            bytes += line;
+        return bytes;
+    };
+    QTest::newRow("10,000 rows") << rows(10000, "771;0;;;;;\r\n");
+    QTest::newRow("10,003 rows") << rows(10003, "771;0;;;;;\r\n");
+    QTest::newRow("10,003 rows, no line end after the last") << rows(10003, "771;0;;;;;\r\n").chopped(2);
+    QTest::newRow("10,000 rows and empty lines") << rows(10000, "771;0;;;;;\n") + "\n\n\n";
+    QTest::newRow("long rows across the pieces") << rows(10002, "0;;;;;" + QByteArray(333, 'x') + ";\r\n");
+    QTest::newRow("one line of 3 MB") << "row;1;device;TQD2810\r" + QByteArray(3 << 20, 'y');
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestProgramFile::loadAgreesWithRead()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("p.tqd"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ProgramFile::ReadResult loaded;
+    QVERIFY(ProgramFile::load(file.fileName(), &loaded));
+    const ProgramFile::ReadResult read = ProgramFile::read(bytes);
+    QCOMPARE(loaded.rows, read.rows);
+    QCOMPARE(loaded.rowLines, read.rowLines);
+    QCOMPARE(loaded.announcedCount, read.announcedCount);
+    QCOMPARE(findingsOf(loaded), findingsOf(read));
 }
 
 void TestProgramFile::notesNameTheFindings()
@@ -176,6 +278,18 @@ void TestProgramFile::notesNameTheFindings()
                           QString::fromUtf8("1 Row Lines Have Fewer Than Six Fields, File Path：/d/p.tqd")}));
     QCOMPARE(ProgramFile::read("row;x\r\n1;;;;;;\r\n").notes("p"),
              QStringList{QString::fromUtf8("Header Has No Row Count, 1 Row Lines Not Read, File Path：p")});
+    QCOMPARE(ProgramFile::read("row;2;device;TQD2810\r\n0x209;1;;;;;;x\r\n0;;;;;a\rb;\r\n").notes("p"),
+             (QStringList{QString::fromUtf8("1 Row Lines Have Text After The Remarks Field, Not Read, File Path：p"),
+                          QString::fromUtf8("1 Row Lines Have A Command Code That Is Not A Number From 0 To 65535, "
+                                            "Read As Another Code Or None, File Path：p"),
+                          QString::fromUtf8("1 Carriage Returns Without A Line Feed (Line Ends Other Than CR LF Or "
+                                            "LF), Read As Text, File Path：p")}));
+    QCOMPARE(ProgramFile::read("row;2;Device;TQD2810\r\n").notes("p"),
+             (QStringList{QString::fromUtf8("Header Announces 2 Rows, File Holds 0 Row Lines, 0 Rows Read, "
+                                            "File Path：p")}));
+    QCOMPARE(ProgramFile::read("row;0;Device;TQD2810\r\n").notes("p"),
+             (QStringList{QString::fromUtf8("File Holds Text The Program Does Not Keep, Saving Would Change It, File "
+                                            "Path：p")}));
 }
 
 void TestProgramFile::saveReplacesWholeFile()
@@ -218,7 +332,7 @@ void TestProgramFile::failedWriteKeepsPreviousFile()
     signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!saved);
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, QString("File too large"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), ProgramFile::write(before));
@@ -273,6 +387,21 @@ void TestProgramFile::loadReportsUnreadableFile()
     file.close();
     QVERIFY(ProgramFile::load(file.fileName(), &result, &error));
     QCOMPARE(result.rows, (ProgramRows{row(771, {"3"})}));
+
+    // A file larger than any program file is refused before a byte of it is
+    // read (the 2.5 GB file is sparse: it takes no disk).
+    for (const qint64 size : {ProgramFile::MaxFileBytes + 1, qint64(2500) * 1000 * 1000}) {
+        QFile huge(dir.filePath("huge.tqd"));
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.write(ProgramFile::header(1) + "\r\n771;3;;;;;\r\n") > 0);
+        QVERIFY(huge.resize(size));
+        huge.close();
+        result = {};
+        QVERIFY(!ProgramFile::load(huge.fileName(), &result, &error));
+        QCOMPARE(error, QString("The File Is Larger Than 64 MiB (%1 Bytes): Not A Program File Of At Most 10000 "
+                                "Rows").arg(size));
+        QVERIFY(result.rows.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramFile)

@@ -16,6 +16,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -230,9 +231,8 @@ private slots:
         v.button("pbTranslateFile")->click();
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        QCOMPARE(v.messages.size(), 1);
-        QVERIFY2(v.messages.first().text.startsWith("Compile Fail, File Path：" + script + ", "),
-                 qPrintable(v.messages.first().text));
+        // The system's own reason (a full disk gives "No space left on device").
+        QCOMPARE(v.texts(), QStringList{"Compile Fail, File Path：" + script + ", File too large"});
         QCOMPARE(v.messages.first().color, red);
         QCOMPARE(readFile(script), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"keep.elo", "keep.tqd"}));
@@ -244,6 +244,25 @@ private slots:
         QCOMPARE(v.messages.size(), 1);
         QVERIFY(v.messages.first().text.startsWith("Compile Fail, File Path：" + script));
         QVERIFY(!QFileInfo::exists(script));
+    }
+
+    // A program of 10,000 rows with four texts per row that are no numbers:
+    // the first 100 warnings and one line for the other 39,900.
+    void manyWarningsAreSummarised()
+    {
+        RunView v;
+        v.startDetached();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        v.savedProgram(dir.path(), "noisy", ProgramRows(10000, row(0x0306, "a", "b", "c", "d")));
+        v.messages.clear();
+        v.button("pbTranslateFile")->click();
+        QCOMPARE(v.messages.size(), 102);
+        QCOMPARE(v.messages.at(99).text,
+                 QString("Row 24, Para4: \"d\" is not a whole number in the controller's range; the controller "
+                         "gets 0"));
+        QCOMPARE(v.messages.at(100).text, QString("and 39,900 more warnings; the first 100 are shown"));
+        QCOMPARE(v.messages.at(100).color, QColor(255, 140, 0));
+        QCOMPARE(v.texts().last(), QString("Compile Success, Please Download"));
     }
 
     void downloadRefusedBeforeTheLibrary()
@@ -301,6 +320,72 @@ private slots:
                  QList<QByteArray>{"delete-script name=square.elo"});
         QTRY_VERIFY_WITH_TIMEOUT(!v.listed("square.elo"), 2000);
         QCOMPARE(v.texts(), QStringList{"Download Success"});
+    }
+
+    // Two programs of one name: each compiles into a folder of its own (the
+    // second may not write over the first's files), and Download sends the
+    // script of the program in front.
+    void downloadSendsTheScriptOfTheProgramInFront()
+    {
+        const QString otherDir = dir.filePath("other");
+        QVERIFY(QDir().mkpath(otherDir));
+        RunView v;
+        QVERIFY(v.start());
+        MyTableWidget *a = v.compiledProgram(dir.path(), "twin", {row(0x0201, "0", "10", "20", "200"), row(0x0302)});
+        MyTableWidget *b = v.savedProgram(dir.path(), "twin", {row(0x0201, "0", "-250", "100", "1000"), row(0x0302)});
+        QCOMPARE(b->directory(), QString());
+        QVERIFY(v.texts().first().startsWith("Save Refused, File Path：" + dir.filePath("twin.tqd")));
+        v.view->saveCurrentFile(otherDir);
+        v.button("pbTranslateFile")->click();
+        QCOMPARE(b->scriptFile(), otherDir + "/twin.elo");
+
+        QTabWidget *tabs = v.widget<QTabWidget>("programTab");
+        tabs->setCurrentIndex(tabs->indexOf(a->parentWidget()));
+        v.messages.clear();
+        v.button("pbDownloadFile")->click();
+        QCOMPARE(v.texts(), QStringList{"Download Success"});
+        QVERIFY(v.select("twin.elo"));
+        v.button("pbStartAutoRun")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(v.mode, 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.mode, 1, 5000);
+        QCOMPARE(v.number("leXRealPos"), 10.0);
+    }
+
+    // Names stored by another tool that are not UTF-8 and decode alike: the
+    // list shows each with its bytes marked, and Start and Del send back the
+    // bytes of the entry chosen.
+    void foreignNamesAreUsedByTheirBytes()
+    {
+        RunView v;
+        QVERIFY(v.start());
+        const QByteArray script = ProgramCompiler::compile(shortMove);
+        for (const QByteArray &name : {QByteArray("a\xff.elo"), QByteArray("a\xfe.elo")}) {
+            // Such names cannot pass through a QString: the file is made and
+            // removed by its bytes.
+            const QByteArray path = QFile::encodeName(dir.path()) + "/" + name;
+            FILE *file = std::fopen(path.constData(), "wb");
+            QVERIFY(file);
+            QCOMPARE(std::fwrite(script.constData(), 1, std::size_t(script.size()), file), std::size_t(script.size()));
+            std::fclose(file);
+            QCOMPARE(v.controller.Download_File(v.id, path.constData(), 2), 0);
+            std::remove(path.constData());
+        }
+        QVERIFY(v.select("a\\xFE.elo"));
+        QCOMPARE(v.fileList()->itemText(0), QString("a\\xFF.elo"));
+        QCOMPARE(v.fileList()->count(), 2);
+
+        v.button("pbStartAutoRun")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(v.mode, 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(v.mode, 1, 5000); // ran to its end
+        QCOMPARE(v.number("leXRealPos"), 5.0);
+        v.button("pbCloseFile")->click();
+        QVERIFY2(v.messages.isEmpty(), qPrintable(v.texts().join('\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(v.fileList()->count(), 1, 2000);
+        QCOMPARE(v.fileList()->itemData(0).toByteArray(), QByteArray("a\xff.elo"));
+        machine_status status{};
+        QVERIFY(v.controller.Get_Machine_Status(v.id, &status) > 0);
+        QCOMPARE(QByteArray(status.file_name[0]), QByteArray("a\xff.elo"));
+        QCOMPARE(QByteArray(status.file_name[1]), QByteArray());
     }
 
     void stopWhileRunning()
@@ -380,8 +465,10 @@ private slots:
         QTest::newRow("controller refuses")
             << QStringList{"--refuse", "download=-12"} << "prog" << 3 << true << "Download Fail, Err Code：-12"
             << "";
-        QTest::newRow("saved, never compiled: no script")
-            << QStringList{} << "prog" << 3 << false << "Download Fail, Err Code：-10" << "";
+        // Whatever script lies beside the program file under its name may be
+        // another program's: only a script this program compiled goes.
+        QTest::newRow("saved, never compiled")
+            << QStringList{} << "prog" << 3 << false << "File Didn't Compile, Can't Download" << "";
         // UTF-8: three bytes per character; the stored name holds at most 29.
         QTest::newRow("stored name of 29 bytes")
             << QStringList{} << QString::fromUtf8("一二三四五六七八a") << 3 << true << "Download Success"
@@ -406,10 +493,13 @@ private slots:
         ProgramRows program;
         for (int i = 0; i < rows; ++i)
             program << row(0x0301, "1");
-        if (compile)
+        if (compile) {
             v.compiledProgram(dir.path(), name, program);
-        else
+        } else {
             v.savedProgram(dir.path(), name, program);
+            // Another program's script under the same name, left there.
+            QVERIFY(ProgramCompiler::compileToFile({row(0x0201, "0", "-250")}, dir.filePath(name + ".elo")));
+        }
         v.messages.clear();
         v.button("pbDownloadFile")->click();
         QCOMPARE(v.texts(), QStringList{message});

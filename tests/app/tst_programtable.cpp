@@ -104,7 +104,31 @@ public:
                                                                      questions << "close " + name;
                                                                      return closeAnswer;
                                                                  }};
+    bool overwriteAnswer = false;
+    bool replaceAnswer = false;
+    ScopedHook<decltype(TQD2810View::askOverwritePartlyRead)> overwriteHook{
+        TQD2810View::askOverwritePartlyRead, [this](QWidget *, const QString &path) {
+            questions << "overwrite " + path;
+            return overwriteAnswer;
+        }};
+    ScopedHook<decltype(TQD2810View::askReplaceFile)> replaceHook{
+        TQD2810View::askReplaceFile, [this](QWidget *, const QString &path) {
+            questions << "replace " + path;
+            return replaceAnswer;
+        }};
 };
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // A double click as the window system delivers it: press, release, double
 // click, release.
@@ -158,6 +182,12 @@ private slots:
     void openNamesAndReports();
     void closingChangedTabAsks_data();
     void closingChangedTabAsks();
+    void tabsClosedDuringTheQuestionAreFollowed();
+    void partlyReadFileIsKept_data();
+    void partlyReadFileIsKept();
+    void saveAsksBeforeReplacingAFile();
+    void programsOfOneNameNeverShareFiles();
+    void longNamesSaveAndCompile();
 
     void programThroughTheView();
 };
@@ -767,7 +797,228 @@ void TestProgramTable::closingChangedTabAsks()
     QCOMPARE(p.tabs->tabText(0), QString("other"));
 }
 
+// A file the reader took only in part is never written over unless the
+// operator agrees: neither by Compile (which saves an opened program first)
+// nor by Save.
+void TestProgramTable::partlyReadFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("partial");
+
+    const QByteArray rows = "513;1;2;3;4;a;\r\n771;0;;;;;\r\n";
+    QTest::newRow("CR line ends") << QByteArray("row;2;device;TQD2810\r513;1;2;3;4;a;\r771;0;;;;;\r") << true;
+    QTest::newRow("UTF-16") << QByteArray("\xff\xfer\0o\0w\0;\0" "1\0;\0\r\0\n\0" "0\0;\0;\0;\0;\0;\0;\0\r\0\n\0", 36)
+                            << true;
+    QTest::newRow("count beyond 64 bits") << "row;99999999999999999999;device;TQD2810\r\n" + rows << true;
+    QTest::newRow("count one too small") << "row;1;device;TQD2810\r\n" + rows << true;
+    QTest::newRow("fields after the remarks") << QByteArray("row;1;device;TQD2810\r\n773;1;2;3;4;a;b;c;\r\n") << true;
+    QTest::newRow("code written 0x209") << QByteArray("row;1;device;TQD2810\r\n0x209;1;0;0;;;\r\n") << true;
+    QTest::newRow("header of another tool") << "ROW;2;Device;TQD2810;v2\r\n" + rows << true;
+    QByteArray many = "row;10001;device;TQD2810\r\n";
+    for (int i = 0; i < 10001; ++i)
+        many += "769;1;;;;;\r\n";
+    QTest::newRow("10,001 rows") << many << true;
+    QTest::newRow("sound, LF line ends") << QByteArray("row;2;device;TQD2810\n513;1;2;3;4;a;\n771;0;;;;;\n") << false;
+}
+
+void TestProgramTable::partlyReadFileIsKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, partial);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.tqd");
+    QVERIFY(writeFile(path, bytes));
+    ProgramView p;
+    p.openFile = path;
+    p.click("pbOpenFile");
+    MyTableWidget *t = p.view.currentProgram();
+    QVERIFY(t);
+    QCOMPARE(t->partlyRead(), partial);
+    p.questions.clear();
+    p.messages.clear();
+
+    if (partial) {
+        // Compile and Save, both refused by the operator: the file stays.
+        p.click("pbTranslateFile");
+        p.saveDirectory = dir.path();
+        p.click("pbSaveFile");
+        QCOMPARE(p.questions, (QStringList{"overwrite " + path, "Choose Save Dir ./", "overwrite " + path}));
+        QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Cancelled, File Path：") + path,
+                                                QString::fromUtf8("Save Cancelled, File Path：") + path}));
+        QCOMPARE(p.messages.first().color, Black);
+        QCOMPARE(contents(path), bytes);
+        QVERIFY(!QFile::exists(dir.filePath("p.elo")));
+        QCOMPARE(t->written(), 0);
+        p.questions.clear();
+    }
+
+    // Agreed (or nothing to ask): the program is saved and compiled, and the
+    // file, now whole, is saved over without a question from then on.
+    p.overwriteAnswer = true;
+    p.click("pbTranslateFile");
+    QCOMPARE(p.questions, partial ? QStringList{"overwrite " + path} : QStringList{});
+    QCOMPARE(contents(path), ProgramFile::write(t->rows()));
+    QVERIFY(QFile::exists(dir.filePath("p.elo")));
+    QVERIFY(!t->partlyRead());
+    p.questions.clear();
+    p.view.saveCurrentFile(dir.path());
+    QVERIFY(p.questions.isEmpty());
+}
+
+// Save asks before it replaces a file that is not the program's own: one
+// that was there before, or the file of a program closed since.
+void TestProgramTable::saveAsksBeforeReplacingAFile()
+{
+    QTemporaryDir dir, other;
+    const QString path = dir.filePath("q.tqd");
+    const QByteArray foreign = "row;1;device;TQD2810\r\n771;0;;;;;\r\n";
+    QVERIFY(writeFile(path, foreign));
+    ProgramView p;
+    MyTableWidget *t = p.newProgram("q", 3);
+    p.saveDirectory = dir.path();
+
+    p.click("pbSaveFile");
+    QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "replace " + path}));
+    QCOMPARE(p.messageTexts(), QStringList{QString::fromUtf8("Save Cancelled, File Path：") + path});
+    QCOMPARE(contents(path), foreign);
+    QCOMPARE(t->directory(), QString());
+    QCOMPARE(t->written(), 0);
+
+    p.replaceAnswer = true;
+    p.questions.clear();
+    p.click("pbSaveFile");
+    QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "replace " + path}));
+    QCOMPARE(contents(path), ProgramFile::write(t->rows()));
+
+    // Its own file from now on: saved over without a question; a folder
+    // without such a file needs none either.
+    p.questions.clear();
+    p.click("pbSaveFile");
+    p.saveDirectory = other.path();
+    p.click("pbSaveFile");
+    QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "Choose Save Dir ./"}));
+    // Back into the first folder: that file is no longer its own.
+    p.saveDirectory = dir.path();
+    p.click("pbSaveFile");
+    QCOMPARE(p.questions.last(), "replace " + path);
+}
+
+// Two programs of one name never write the same files: the second is
+// refused with a red line naming both, and a program sends only the script
+// it compiled itself.
+void TestProgramTable::programsOfOneNameNeverShareFiles()
+{
+    QTemporaryDir dir, elsewhere;
+    ProgramView p;
+    MyTableWidget *a = p.newProgram("twin", 1);
+    p.cell(a, 0, 0)->setCommandCode(0x0201);
+    a->item(0, 2)->setText("10");
+    p.tabs->setCurrentIndex(0);
+    p.saveDirectory = dir.path();
+    p.click("pbSaveFile");
+    p.click("pbTranslateFile");
+    const QByteArray fileOfA = contents(dir.filePath("twin.tqd"));
+    const QByteArray scriptOfA = contents(dir.filePath("twin.elo"));
+    QCOMPARE(a->scriptFile(), dir.filePath("twin.elo"));
+
+    MyTableWidget *b = p.newProgram("twin", 1);
+    p.cell(b, 0, 0)->setCommandCode(0x0201);
+    b->item(0, 2)->setText("-250");
+    p.tabs->setCurrentIndex(1);
+    p.messages.clear();
+    p.click("pbSaveFile");
+    const QString filePath = dir.filePath("twin.tqd");
+    QCOMPARE(p.messageTexts(), QStringList{QString::fromUtf8("Save Refused, File Path：%1 Is The File Of Program twin "
+                                                             "(Tab 1 Of TQD2810-0), Not Of Program twin (Tab 2 Of "
+                                                             "TQD2810-0)")
+                                               .arg(filePath)});
+    QCOMPARE(p.messages.first().color, Red);
+    QCOMPARE(contents(filePath), fileOfA);
+    QCOMPARE(b->directory(), QString());
+
+    // The same file opened again: neither its Compile (which saves first)
+    // nor its Download may touch A's files.
+    p.openFile = filePath;
+    p.click("pbOpenFile");
+    p.tabs->setCurrentIndex(2);
+    p.messages.clear();
+    p.click("pbTranslateFile");
+    p.click("pbDownloadFile");
+    QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Refused, File Path：%1 Is The File Of Program twin "
+                                                              "(Tab 1 Of TQD2810-0), Not Of Program twin (Tab 3 Of "
+                                                              "TQD2810-0)")
+                                                .arg(filePath),
+                                            "File Didn't Compile, Can't Download"}));
+    QCOMPARE(contents(dir.filePath("twin.elo")), scriptOfA);
+
+    // B saved and compiled in a folder of its own is fine; A's compile is
+    // still A's.
+    p.tabs->setCurrentIndex(1);
+    p.saveDirectory = elsewhere.path();
+    p.click("pbSaveFile");
+    p.click("pbTranslateFile");
+    QCOMPARE(b->scriptFile(), elsewhere.filePath("twin.elo"));
+    QCOMPARE(contents(dir.filePath("twin.elo")), scriptOfA);
+    QVERIFY(contents(elsewhere.filePath("twin.elo")) != scriptOfA);
+
+    // Another controller's view holds no exception (its questions replace
+    // this view's, so it comes last).
+    ProgramView second;
+    second.view.setObjectName("TQD2810-1");
+    second.view.createNewFile("twin");
+    second.saveDirectory = dir.path();
+    second.click("pbSaveFile");
+    QVERIFY2(second.messageTexts().value(0).contains("Is The File Of Program twin (Tab 1 Of TQD2810-0), Not Of "
+                                                     "Program twin (Tab 1 Of TQD2810-1)"),
+             qPrintable(second.messageTexts().value(0)));
+
+    // Closing A (and its second tab) frees its files; B may then save over
+    // them, asked first.
+    emit p.tabs->tabCloseRequested(2);
+    emit p.tabs->tabCloseRequested(0);
+    second.replaceAnswer = true;
+    p.tabs->setCurrentIndex(0);
+    p.view.saveCurrentFile(dir.path());
+    QCOMPARE(b->directory(), dir.path());
+    QCOMPARE(second.questions.last(), "replace " + filePath);
+}
+
+// File names of 249 to 255 bytes are legal: the program is saved and
+// compiled under them.
+void TestProgramTable::longNamesSaveAndCompile()
+{
+    QTemporaryDir dir;
+    ProgramView p;
+    const QString name(251, QLatin1Char('n')); // 255 bytes with ".tqd" or ".elo"
+    p.newProgram(name, 2);
+    p.saveDirectory = dir.path();
+    p.click("pbSaveFile");
+    p.click("pbTranslateFile");
+    QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Success, File Path：") + dir.filePath(name + ".tqd"),
+                                            "Compile Success, Please Download"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{name + ".elo", name + ".tqd"}));
+}
+
 // ---------------------------------------------------------------- end to end
+
+void TestProgramTable::tabsClosedDuringTheQuestionAreFollowed()
+{
+    // While the operator is asked about "b", the tab before it goes: the
+    // tab that closes is still "b", and "c" after it stays.
+    ProgramView p;
+    p.newProgram("a");
+    p.newProgram("b")->insertEmptyRow(0);
+    p.newProgram("c");
+    const ScopedHook<decltype(TQD2810View::askSaveOnClose)> question(
+        TQD2810View::askSaveOnClose, [&p](QWidget *, const QString &) {
+            p.view.removeFileTab(0);
+            return QMessageBox::Discard;
+        });
+    p.view.removeFileTab(1);
+    QCOMPARE(p.tabs->count(), 1);
+    QCOMPARE(p.table(0)->programName(), QString("c"));
+}
 
 void TestProgramTable::programThroughTheView()
 {

@@ -4,6 +4,7 @@
 // catalogue entry on every window and brings English back whole.
 #include "languagecatalogue.h"
 #include "mainwindow.h"
+#include "openedtab.h"
 #include "simulatorprocess.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
@@ -30,6 +31,8 @@
 #include <QTreeWidget>
 #include <QXmlStreamReader>
 #include <QtCharts/QChart>
+#include <QtCharts/QAbstractAxis>
+#include <QtCharts/QAbstractSeries>
 #include <QtCharts/QChartView>
 #include <QtTest>
 
@@ -114,8 +117,14 @@ private:
         } else if (auto *table = qobject_cast<QTableView *>(widget)) {
             walkModel(table, table->model());
         }
-        if (auto *chart = qobject_cast<QtCharts::QChartView *>(widget))
+        if (auto *chart = qobject_cast<QtCharts::QChartView *>(widget)) {
             add(chart, "chart title", chart->chart()->title());
+            for (QtCharts::QAbstractAxis *axis : chart->chart()->axes())
+                add(chart, QStringLiteral("axis title %1").arg(axis->alignment()), axis->titleText());
+            const QList<QtCharts::QAbstractSeries *> series = chart->chart()->series();
+            for (int i = 0; i < series.size(); ++i)
+                add(chart, QStringLiteral("legend %1").arg(i), series[i]->name());
+        }
     }
 };
 
@@ -275,17 +284,9 @@ void TestTranslations::switchToChineseAndBack()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // A controller connected and its view open, its status row filled.
-    CONNECT_DEVICE request;
-    request.deviceType = DEVICE_TYPE_TQD2810;
-    setIpText(request.ip, QStringLiteral("127.0.0.1"));
-    request.port = simulator.port();
-    window.slotOfCreateNewDeviceConnect(request);
-    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
-    QVERIFY(tree);
-    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItem(0)->childCount(), 1, 10000);
-    emit tree->itemDoubleClicked(tree->topLevelItem(0)->child(0), 0);
-    auto *view = window.findChild<TQD2810View *>(QStringLiteral("TQD2810-0"));
+    TQD2810View *view = connectAndOpenTab(window, simulator.port());
     QVERIFY(view);
+    auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
     auto *statusTable = window.findChild<QDockWidget *>("statusViewDock")->findChild<QTableView *>();
     QVERIFY(QTest::qWaitFor([&] { return statusTable->model()->rowCount() == 1; }, 5000));
     deliverLanguageChange();

@@ -14,16 +14,6 @@ Q_DECLARE_METATYPE(Lines)
 
 namespace {
 
-void press(QPushButton *button)
-{
-    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-}
-
-void release(QPushButton *button)
-{
-    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // A jog followed at once by its axis's stop. The button itself may add a
 // second stop (Qt emits released() when a held button loses focus), which is
 // harmless; anything else is not.

@@ -104,6 +104,7 @@ private slots:
     void refreshMachineData();
     void refreshLeavesOutputs();
     void programListKeepsSelection();
+    void programListKeepsNameBytes();
     void programListWithHolesAndEmptyRecord();
     void refreshWithoutControllerEmitsNothing();
     void failedPollEmitsZerosAndMarksFieldsStale();
@@ -619,7 +620,8 @@ void TestViewForm::programListKeepsSelection()
     QCOMPARE(list->currentIndex(), 1);
     QCOMPARE(list->itemText(3), QString("delta"));
 
-    // A program removed before the selection shifts the names under it.
+    // A program removed before the selection shifts the names: the
+    // selection moves with its program.
     info.file_name[0][0] = '\0';
     view.refreshMachineData(info);
     QCOMPARE(list->count(), 3);
@@ -627,7 +629,41 @@ void TestViewForm::programListKeepsSelection()
     for (int i = 0; i < list->count(); ++i)
         shown << list->itemText(i);
     QCOMPARE(shown, QStringList({"beta", "gamma", "delta"}));
-    QCOMPARE(list->currentIndex(), 1);
+    QCOMPARE(list->currentText(), QString("beta"));
+
+    // The program chosen is gone: nothing is chosen, not its neighbour.
+    info.file_name[1][0] = '\0';
+    view.refreshMachineData(info);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->currentIndex(), -1);
+    view.refreshMachineData(info);
+    QCOMPARE(list->currentIndex(), -1);
+}
+
+// Names stored by another tool need not be UTF-8: each entry shows its
+// undecodable bytes marked and keeps its own bytes, so two names that would
+// decode alike stay two entries.
+void TestViewForm::programListKeepsNameBytes()
+{
+    TQD2810View view;
+    auto *list = view.findChild<QComboBox *>("cbFileList");
+    machine_status info = record();
+    std::strcpy(info.file_name[0], "a\xff.elo");
+    std::strcpy(info.file_name[1], "a\xfe.elo");
+    std::strcpy(info.file_name[2], "\xe6\xb5\x8b.elo");
+    std::strcpy(info.file_name[3], "x\xe2\x80\xa9y");
+    view.refreshMachineData(info);
+    QCOMPARE(list->count(), 4);
+    const QStringList shown{"a\\xFF.elo", "a\\xFE.elo", QString::fromUtf8("\xe6\xb5\x8b.elo"), "x\\u2029y"};
+    const QList<QByteArray> bytes{"a\xff.elo", "a\xfe.elo", "\xe6\xb5\x8b.elo", "x\xe2\x80\xa9y"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(list->itemText(i), shown.at(i));
+        QCOMPARE(list->itemData(i).toByteArray(), bytes.at(i));
+    }
+    list->setCurrentIndex(1);
+    std::strcpy(info.file_name[0], "first");
+    view.refreshMachineData(info);
+    QCOMPARE(list->currentData().toByteArray(), QByteArray("a\xfe.elo"));
 }
 
 void TestViewForm::programListWithHolesAndEmptyRecord()

@@ -16,16 +16,6 @@ namespace {
 
 constexpr int Slow = 10000; // ms: generous bound for motions of about a second
 
-void press(QPushButton *button)
-{
-    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
-}
-
-void release(QPushButton *button)
-{
-    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 bool near(double actual, double expected)
 {
     return qAbs(actual - expected) < 1e-3;

@@ -223,14 +223,18 @@ private slots:
         std::strcpy(info.file_name[0], "first");
         std::strcpy(info.file_name[2], "third");
         std::strcpy(info.file_name[19], "last");
-        QCOMPARE(programNames(info), QStringList({"first", "third", "last"}));
+        QCOMPARE(programNames(info), QList<QByteArray>({"first", "third", "last"}));
     }
 
-    void programNamesDecodeUtf8()
+    // Each entry keeps its bytes, UTF-8 or not: two names that decode to the
+    // same text stay two names.
+    void programNamesKeepTheirBytes()
     {
         machine_status info{};
         std::strcpy(info.file_name[0], "f\xc3\xa4hre");
-        QCOMPARE(programNames(info), QStringList({QString::fromUtf8("f\xc3\xa4hre")}));
+        std::strcpy(info.file_name[1], "a\xff.elo");
+        std::strcpy(info.file_name[2], "a\xfe.elo");
+        QCOMPARE(programNames(info), QList<QByteArray>({"f\xc3\xa4hre", "a\xff.elo", "a\xfe.elo"}));
     }
 
     void programNamesOfEmptyRecord()
@@ -245,11 +249,11 @@ private slots:
         std::memset(info.file_name[0], 'a', sizeof(info.file_name[0]));
         std::strcpy(info.file_name[1], "next");
         std::memset(info.file_name[19], 'z', sizeof(info.file_name[19]));
-        const QStringList names = programNames(info);
+        const QList<QByteArray> names = programNames(info);
         QCOMPARE(names.size(), 3);
-        QCOMPARE(names.at(0), QString(30, 'a'));
-        QCOMPARE(names.at(1), QString("next"));
-        QCOMPARE(names.at(2), QString(30, 'z'));
+        QCOMPARE(names.at(0), QByteArray(30, 'a'));
+        QCOMPARE(names.at(1), QByteArray("next"));
+        QCOMPARE(names.at(2), QByteArray(30, 'z'));
     }
 
     void inputsAreActiveLow()

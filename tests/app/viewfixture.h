@@ -15,6 +15,17 @@
 #include <functional>
 #include <memory>
 
+// A held mouse button on a jog button, and its release.
+inline void press(QPushButton *button)
+{
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+inline void release(QPushButton *button)
+{
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+}
+
 class ViewFixture {
 public:
     ~ViewFixture() { close(); }

@@ -1,12 +1,14 @@
 // What the simulator process guards: one simulator per state directory,
 // bounded connections, frames and waiting replies, and printed lines that
 // no client can forge.
+#include "consoleprinter.h"
 #include "rawclient.h"
 #include "simulatorprocess.h"
 #include "tqd2810api.h"
 #include "wire.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -89,6 +91,40 @@ private slots:
         first.kill();
         QVERIFY(first.restart());
         QVERIFY(first.output().contains("listening on"));
+    }
+
+    // The lock is the directory's own: removing or replacing the file that
+    // names the owner lets no second simulator in, and a link planted in its
+    // place is not written through.
+    void lockSurvivesItsFileBeingRemoved()
+    {
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim");
+        {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("precious");
+        }
+        SimulatorProcess first;
+        QVERIFY(QFile::link(victim, first.stateDir() + "/lock"));
+        QVERIFY(first.start());
+        QVERIFY(!QFileInfo(first.stateDir() + "/lock").isSymLink());
+        QFile victimFile(victim);
+        QVERIFY(victimFile.open(QIODevice::ReadOnly));
+        QCOMPARE(victimFile.readAll(), QByteArray("precious"));
+
+        QVERIFY(QFile::remove(first.stateDir() + "/lock"));
+        Finished second = runOn(first.stateDir());
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.output.contains(QStringLiteral("flash: state directory %1 is in use by another simulator\n")
+                                            .arg(first.stateDir())
+                                            .toUtf8()),
+                 second.output.constData());
+        QVERIFY(!second.output.contains("listening on"));
+        QVERIFY(!QFile::exists(first.stateDir() + "/lock")); // the refused one writes nothing
+        RawClient client;
+        QVERIFY(client.connectTo(first.port()));
+        QVERIFY(client.pollWorks(1));
     }
 
     void unusableStateDirectoryEndsTheSimulator()
@@ -257,6 +293,37 @@ private slots:
         QVERIFY(sim.waitForOutput("request download kind=2 name=x?listening on 127.0.0.1:1 bytes=20\n"));
         QCOMPARE(sim.output().count("listening on"), 2); // the real line and the escaped name
         QVERIFY(!sim.output().contains("\nlistening on 127.0.0.1:1\n"));
+
+        // Next line (C1), the Unicode line and paragraph separators, CSI
+        // encoded and as a raw byte: each one '?', the line one line.
+        const std::string unicode = "a\xc2\x85" "b\xe2\x80\xa8" "c\xe2\x80\xa9" "d\xc2\x9b" "2Je\x9b" "2J.elo";
+        tqd::wire::Writer u;
+        u.u8(2).name(unicode).u32(20).bytes(std::vector<uint8_t>(20, 0).data(), 20);
+        client.send(Op::Download, 4, u.take());
+        QVERIFY(client.receive(h, payload));
+        QVERIFY(sim.waitForOutput("request download kind=2 name=a?b?c?d?2Je?2J.elo bytes=20\n"));
+    }
+
+    void printedLinesAreEscaped_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("plain") << QByteArray("program \"a.elo\" ended") << QByteArray("program \"a.elo\" ended");
+        QTest::newRow("UTF-8 kept")
+            << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo") << QByteArray("\xe6\xb5\x8b\xe8\xaf\x95.elo");
+        QTest::newRow("C0 and DEL") << QByteArray("a\nb\rc\x1b[1md\x7f") << QByteArray("a?b?c?[1md?");
+        QTest::newRow("next line") << QByteArray("a\xc2\x85z") << QByteArray("a?z");
+        QTest::newRow("line separator") << QByteArray("a\xe2\x80\xa8z") << QByteArray("a?z");
+        QTest::newRow("paragraph separator") << QByteArray("a\xe2\x80\xa9z") << QByteArray("a?z");
+        QTest::newRow("raw CSI") << QByteArray("a\x9b" "31mz") << QByteArray("a?31mz");
+        QTest::newRow("not UTF-8") << QByteArray("a\xff.elo") << QByteArray("a?.elo");
+        QTest::newRow("cut at the end") << QByteArray("a\xe6\xb5") << QByteArray("a??");
+    }
+    void printedLinesAreEscaped()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, printed);
+        QCOMPARE(QByteArray::fromStdString(sim::escapeLine(line.toStdString())), printed);
     }
 };
 

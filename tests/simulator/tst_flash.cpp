@@ -246,6 +246,24 @@ private slots:
         QTest::newRow("identity a directory") << replaceByDirectory("identity.bin") << all
                                               << QStringList{"identity.bin unreadable (it is a directory)"}
                                               << QString() << 100u << 9001;
+        // Links planted in place of the store's files, pointing at copies
+        // of what they replace: never read.
+        const auto replaceByLink = [](const QString &file) {
+            return Damage([file](const QString &dir) {
+                const QString outside = dir + "/../outside-" + file;
+                QVERIFY(QFile::rename(dir + "/" + file, outside));
+                QVERIFY(QFile::link(outside, dir + "/" + file));
+            });
+        };
+        QTest::newRow("program a link") << replaceByLink(beta) << QStringList{"alpha", "gamma"}
+                                        << QStringList{"\"beta\" unreadable (a link), set aside"} << QString("beta")
+                                        << 777u << 9001;
+        QTest::newRow("index a link") << replaceByLink("programs.idx") << all
+                                      << QStringList{"programs.idx unreadable (it is a link)"} << QString() << 777u
+                                      << 9001;
+        QTest::newRow("parameters a link") << replaceByLink("para.bin") << all
+                                           << QStringList{"para.bin unreadable (it is a link)"} << QString() << 777u
+                                           << 8088;
     }
     void startUpNeverDeletesWhatItCannotRead()
     {
@@ -297,6 +315,54 @@ private slots:
             QVERIFY2(after.contains(now), qPrintable(now));
             QVERIFY2(after.value(now) == it.value(), qPrintable(now));
         }
+    }
+
+    // A link planted under the name of a temporary file: the write that
+    // comes next makes a file of its own and the link's target stays as it
+    // was; at start-up such a link is removed, its target left alone.
+    void plantedLinksAreNotWrittenThrough()
+    {
+        Fixture f;
+        const QString victim = f.root.path() + "/victim";
+        writeFile(victim, "precious");
+        const QString programTemp = QString::fromStdString(programFileName("p")) + ".tmp";
+        for (const QString &temp : {programTemp, QString("programs.idx.tmp"), QString("para.bin.tmp")})
+            QVERIFY(QFile::link(victim, f.stateDir + "/" + temp));
+
+        QCOMPARE(f.core->storeProgram("p", rows(3)), int(TQD_OK));
+        device_para p = f.core->para();
+        p.port = 9001;
+        QCOMPARE(f.core->setPara(p), int(TQD_OK));
+        QCOMPARE(contents(f.root.path()).value("victim"), QByteArray("precious"));
+        for (const QString &temp : {programTemp, QString("programs.idx.tmp"), QString("para.bin.tmp")})
+            QVERIFY2(!QFileInfo(f.stateDir + "/" + temp).isSymLink(), qPrintable(temp));
+        QVERIFY(!QFileInfo(f.stateDir + "/" + QString::fromStdString(programFileName("p"))).isSymLink());
+
+        QVERIFY(QFile::link(victim, f.stateDir + "/" + programTemp));
+        f.restart();
+        const QFileInfo left(f.stateDir + "/" + programTemp);
+        QVERIFY(!left.exists() && !left.isSymLink());
+        QCOMPARE(contents(f.root.path()).value("victim"), QByteArray("precious"));
+        QCOMPARE(names(f.core->programNames()), QStringList{"p"});
+        QCOMPARE(f.store->program("p"), rows(3));
+        QCOMPARE(f.core->para().port, 9001);
+        QVERIFY(f.store->warnings().empty());
+    }
+
+    // The store writes into the directory it opened, whatever comes to
+    // stand at its path later.
+    void writesStayInTheDirectoryOpened()
+    {
+        Fixture f;
+        QCOMPARE(f.core->storeProgram("first", rows(1)), int(TQD_OK));
+        const QString moved = f.root.path() + "/moved";
+        QVERIFY(QDir().rename(f.stateDir, moved));
+        QVERIFY(QDir().mkpath(f.stateDir));
+        QCOMPARE(f.core->storeProgram("second", rows(2)), int(TQD_OK));
+        QCOMPARE(f.core->deleteProgram("first"), int(TQD_OK));
+        QCOMPARE(contents(f.stateDir), (QMap<QString, QByteArray>{}));
+        QVERIFY(QFile::exists(moved + "/" + QString::fromStdString(programFileName("second"))));
+        QVERIFY(!QFile::exists(moved + "/" + QString::fromStdString(programFileName("first"))));
     }
 
     void restartAfterSetAsideKeepsBoth()
