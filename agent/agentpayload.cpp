@@ -2,6 +2,7 @@
 
 #include "resultcode.h"
 #include "statuswords.h"
+#include "viewvalues.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,7 +11,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -40,17 +40,6 @@ QJsonObject axis(const machine_status &s, int i)
             {QStringLiteral("word"), word}};
 }
 
-QJsonArray programs(const machine_status &s)
-{
-    QJsonArray names;
-    for (const auto &entry : s.file_name) {
-        const auto length = static_cast<int>(strnlen(entry, sizeof entry));
-        if (length > 0)
-            names.append(QString::fromUtf8(entry, length));
-    }
-    return names;
-}
-
 } // namespace
 
 QByteArray AgentPayload::status(const QString &controller, const machine_status &s, qint64 msecsSinceEpoch)
@@ -68,7 +57,9 @@ QByteArray AgentPayload::status(const QString &controller, const machine_status 
     // The status record does not report the outputs, and the agent never
     // sets them: they are not known.
     root.insert(QStringLiteral("outputs"), QJsonValue::Null);
-    root.insert(QStringLiteral("programs"), programs(s));
+    // As the workbench shows them: bytes that are not UTF-8 and controls
+    // escaped, so that two names never read alike.
+    root.insert(QStringLiteral("programs"), QJsonArray::fromStringList(viewvalues::programNameTexts(s)));
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 

@@ -178,6 +178,7 @@ private slots:
         std::strcpy(s.file_name[0], "square.elo");
         std::strcpy(s.file_name[3], "\xe7\xa8\x8b\xe5\xba\x8f.elo"); // UTF-8
         std::memset(s.file_name[5], 'a', sizeof s.file_name[5]);     // no terminator inside
+        std::strcpy(s.file_name[6], "b\xff\n.elo");                   // not UTF-8, a line break
 
         const qint64 when = QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0, 123), Qt::UTC).toMSecsSinceEpoch();
         const QJsonObject root = parse(AgentPayload::status(QStringLiteral("press1"), s, when));
@@ -208,7 +209,8 @@ private slots:
         QCOMPARE(limits.value("positive").toArray(), (QJsonArray{false, false, true}));
         QVERIFY(root.contains("outputs") && root.value("outputs").isNull());
         QCOMPARE(root.value("programs").toArray(),
-                 (QJsonArray{"square.elo", QString::fromUtf8("\xe7\xa8\x8b\xe5\xba\x8f.elo"), QString(30, QLatin1Char('a'))}));
+                 (QJsonArray{"square.elo", QString::fromUtf8("\xe7\xa8\x8b\xe5\xba\x8f.elo"), QString(30, QLatin1Char('a')),
+                             QStringLiteral("b\\xFF\\x0A.elo")}));
     }
 
     void eventPayloads()
