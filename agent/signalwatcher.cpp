@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 
 #include <sys/socket.h>
@@ -15,9 +16,12 @@ void handler(int signal)
 {
     const unsigned char byte = static_cast<unsigned char>(signal);
     // Nothing else is safe in a signal handler; a full pipe loses nothing
-    // that matters (one byte already asks to end).
+    // that matters (one byte already asks to end). The interrupted code
+    // keeps its errno.
+    const int savedErrno = errno;
     if (::write(pipeFds[0], &byte, 1) < 0) {
     }
+    errno = savedErrno;
 }
 
 } // namespace
