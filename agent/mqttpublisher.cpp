@@ -205,7 +205,8 @@ void MqttPublisher::noteFailure(const QString &reason)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (reason == m_lastFailure || m_stop)
+        // finish() ends the connection itself and reports how it went.
+        if (reason == m_lastFailure || m_stop || m_closing)
             return;
         m_lastFailure = reason;
     }

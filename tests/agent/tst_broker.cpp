@@ -221,6 +221,9 @@ private slots:
         m_agent->terminate();
         QVERIFY(m_agent->waitForFinished(10000));
         QCOMPARE(m_agent->exitCode(), 0);
+        // Its own disconnect is no broker failure.
+        const QByteArray ending = m_agent->output().mid(m_agent->output().indexOf("signal 15 received"));
+        QVERIFY2(ending.contains("every online topic says false") && !ending.contains("retrying"), ending.constData());
         for (const QByteArray &topic : {QByteArray("tqd2810/a/online"), QByteArray("tqd2810/b/online"), agentOnline})
             QVERIFY2(m_probe->waitFor(topic, "false", 3000, from), topic.constData());
 
