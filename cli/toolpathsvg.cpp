@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
@@ -12,21 +13,10 @@
 namespace {
 
 constexpr int PlotSize = 300;
-constexpr int Margin = 32;
 constexpr int TitleHeight = 28;
-// Axis pairs of the three projections, left to right.
-constexpr int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-
-void paintProjection(QPainter &painter, const QRectF &cell, const ToolPathProjection &projection)
-{
-    const QRectF area = cell.adjusted(Margin, Margin / 2, -Margin / 2, -Margin);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(cell.left(), area.bottom() + 2, cell.width(), 16), Qt::AlignHCenter,
-                     ToolPathProjection::axisName(projection.horizontalAxis()));
-    painter.drawText(QRectF(cell.left(), area.center().y() - 8, Margin - 16, 16), Qt::AlignHCenter,
-                     ToolPathProjection::axisName(projection.verticalAxis()));
-    ToolPathPainter::paint(painter, projection, area, cell.left());
-}
+// Room left and right of the title.
+constexpr int TitleMargin = 8;
+constexpr int FontPixels = 13;
 
 } // namespace
 
@@ -44,14 +34,18 @@ QByteArray ToolPathSvg::render(const QVector<DryRunPoint> &path, const QString &
     QPainter painter(&generator);
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     QFont font(QStringLiteral("sans-serif"));
-    font.setPixelSize(12);
+    font.setPixelSize(FontPixels);
     painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QRectF(0, 0, size.width(), TitleHeight), Qt::AlignCenter, title);
+    // A title longer than the page is shortened in the middle, where a
+    // file's path says least.
+    const QString shown = QFontMetricsF(font, &generator)
+                              .elidedText(title, Qt::ElideMiddle, size.width() - 2 * TitleMargin);
+    painter.drawText(QRectF(TitleMargin, 0, size.width() - 2 * TitleMargin, TitleHeight), Qt::AlignCenter, shown);
     for (int plane = 0; plane < 3; ++plane) {
-        ToolPathProjection projection(planes[plane][0], planes[plane][1]);
+        ToolPathProjection projection(ToolPathProjection::Planes[plane][0], ToolPathProjection::Planes[plane][1]);
         projection.setPath(path);
-        paintProjection(painter, QRectF(plane * PlotSize, TitleHeight, PlotSize, PlotSize), projection);
+        ToolPathPainter::paint(painter, projection, QRectF(plane * PlotSize, TitleHeight, PlotSize, PlotSize));
     }
     painter.end();
     return buffer.data();

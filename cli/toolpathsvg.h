@@ -1,6 +1,6 @@
-// A dry run's tool path as an SVG drawing: the three projections X-Y, X-Z
-// and Y-Z side by side, each framed, both axes at the same scale, the path
-// as one SVG path, its start and end marked, the axes' ranges at the edges.
+// A dry run's tool path as an SVG drawing: under a title, the three
+// projections X-Y, X-Z and Y-Z side by side, each drawn by the tool path
+// painter as the dry run window draws it (the path as one SVG path).
 // Painting needs a QGuiApplication; the tool makes one (on the offscreen
 // platform, so no display is needed) only for a command that draws.
 #ifndef TOOLPATHSVG_H

@@ -48,9 +48,9 @@ function(tqd_check_layering)
             list(APPEND targets ${dirTargets})
         endif()
     endforeach()
-    # The application's own tests and the command-line tool's see the
-    # application, of course.
-    list(FILTER targets EXCLUDE REGEX "^(app|core|cli)_")
+    # The application's own tests, the command-line tool's and the agent's
+    # (which links the widget-free part) see the application, of course.
+    list(FILTER targets EXCLUDE REGEX "^(app|core|cli|agent)_")
     get_filename_component(forbidden ${PROJECT_SOURCE_DIR}/src ABSOLUTE)
     foreach(target ${targets})
         tqd_collect_includes(${target} dirs)

@@ -35,6 +35,10 @@ QTabWidget *CenterWidget::getTabWidget()
     if (!tabWidget) {
         tabWidget = new QTabWidget;
         connect(tabWidget, &QTabWidget::tabCloseRequested, this, &CenterWidget::removeTabFromTabWidget);
+        connect(tabWidget, &QTabWidget::currentChanged, this, [this](int index) {
+            if (auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(index)))
+                emit deviceShown(view->deviceId);
+        });
         tabWidget->setTabsClosable(true);
     }
     return tabWidget;
@@ -86,8 +90,12 @@ void CenterWidget::openDeviceView(const DEVICE_INFO &info)
     view->getVersionInfo();
     connect(view, &TQD2810View::debugMessage, this, &CenterWidget::debugMessage);
     connect(view, &TQD2810View::status, this, &CenterWidget::status);
+    connect(view, &TQD2810View::programFileUsed, this, &CenterWidget::programFileUsed);
     emit debugMessage(QObject::tr("Open TQD2810-%1Device Operater").arg(info.id), black);
     tabs->addTab(view, title);
+    // The page in front is the one the double click chose: its buttons act
+    // on the controller the tree shows chosen.
+    tabs->setCurrentWidget(view);
 }
 
 void CenterWidget::removeTabFromTabWidget(int index)
@@ -96,8 +104,11 @@ void CenterWidget::removeTabFromTabWidget(int index)
     QWidget *view = tabWidget ? tabWidget->widget(index) : nullptr;
     if (!view)
         return;
-    // A controller at work is not left without its controls unasked.
+    // The view's changed programs go with it only as the operator answers,
+    // and a controller at work is not left without its controls unasked.
     auto *deviceView = qobject_cast<TQD2810View *>(view);
+    if (deviceView && !closequestion::settleChangedPrograms(tabWidget->window(), {deviceView}))
+        return;
     TQD2810 *viewController = deviceView ? deviceView->attachedController() : nullptr;
     if (viewController && closequestion::reportsMotion(deviceView->deviceId)) {
         const QString device = tabWidget->tabText(index);
@@ -110,23 +121,20 @@ void CenterWidget::removeTabFromTabWidget(int index)
             stoppedTabs.insert(deviceView->deviceId, device);
             stops.send(*viewController, deviceView->deviceId);
         }
-        index = tabWidget->indexOf(view);
-        if (index < 0)
-            return;
     }
+    // The questions may have let other tabs open or close meanwhile.
+    index = tabWidget->indexOf(view);
+    if (index < 0)
+        return;
     tabWidget->removeTab(index);
     delete view;
 }
 
 TQD2810View *CenterWidget::viewOf(int id) const
 {
-    if (!tabWidget)
-        return nullptr;
-    for (int i = 0; i < tabWidget->count(); ++i) {
-        auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i));
-        if (view && view->deviceId == id)
+    for (TQD2810View *view : views())
+        if (view->deviceId == id)
             return view;
-    }
     return nullptr;
 }
 
@@ -146,6 +154,15 @@ void CenterWidget::refreshTabPollFailed(int Id, int result)
         if (view && view->deviceId == Id)
             view->pollFailed(result);
     }
+}
+
+QList<TQD2810View *> CenterWidget::views() const
+{
+    QList<TQD2810View *> open;
+    for (int i = 0; tabWidget && i < tabWidget->count(); ++i)
+        if (auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i)))
+            open.append(view);
+    return open;
 }
 
 void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)

@@ -29,11 +29,14 @@ public:
     // Keeps the first controller object it is given, and hears the results
     // of the stops it sends through it.
     void setController(TQD2810 *controllerObject);
-    // Brings the controller's tab to the front, or opens a new one.
+    // Brings the controller's tab to the front, opening it first when it is
+    // not open yet.
     void openDeviceView(const DEVICE_INFO &info);
 
     // The open view of controller `id`, or null.
     TQD2810View *viewOf(int id) const;
+    // The open views, in tab order.
+    QList<TQD2810View *> views() const;
 
     // Tab title and view name of a controller: "TQD2810-0".
     static QString deviceLabel(const QString &model, int id);
@@ -42,6 +45,10 @@ public:
 signals:
     void debugMessage(QString text, QColor color);
     void status(QString device, int link, int deviceStatus, int xStatus, int yStatus, int zStatus);
+    // A view opened or saved the program file `filePath`.
+    void programFileUsed(QString filePath);
+    // The tab of controller `id` came to the front.
+    void deviceShown(int id);
 
 public slots:
     void addDevice(QTreeWidgetItem *deviceItem, int index);

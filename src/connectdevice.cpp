@@ -1,8 +1,11 @@
 #include "connectdevice.h"
 
+#include "typedfields.h"
 #include "ui_connectdevice.h"
 
 #include <QEvent>
+#include <QKeySequence>
+#include <QShortcut>
 
 #include <cstring>
 
@@ -37,6 +40,9 @@ ConnectDevice::ConnectDevice(QWidget *parent)
     ui->setupUi(this);
     qRegisterMetaType<CONNECT_DEVICE>("CONNECT_DEVICE");
     setWindowTitle(QObject::tr("Connect"));
+    auto *forget = new QShortcut(QKeySequence::Delete, ui->lwRemembered, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(forget, &QShortcut::activated, this, &ConnectDevice::on_pbForget_clicked);
+    ui->pbForget->setEnabled(false);
 }
 
 ConnectDevice::~ConnectDevice()
@@ -47,8 +53,47 @@ ConnectDevice::~ConnectDevice()
 void ConnectDevice::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        ui->retranslateUi(this);
+    if (event->type() == QEvent::LanguageChange) {
+        typedfields::retranslateKeeping(this, [this] { ui->retranslateUi(this); });
+        showRemembered();
+    }
+}
+
+void ConnectDevice::setRememberedControllers(const QList<WorkbenchSettings::Controller> &controllers)
+{
+    remembered = controllers;
+    showRemembered();
+}
+
+void ConnectDevice::showRemembered()
+{
+    const QSignalBlocker quiet(ui->lwRemembered);
+    ui->lwRemembered->clear();
+    for (const WorkbenchSettings::Controller &controller : qAsConst(remembered)) {
+        const QString text = controller.connectAtStart
+            ? QObject::tr("%1 : %2 (at start)").arg(controller.address).arg(controller.port)
+            : QObject::tr("%1 : %2").arg(controller.address).arg(controller.port);
+        ui->lwRemembered->addItem(text);
+    }
+    ui->pbForget->setEnabled(false);
+}
+
+void ConnectDevice::on_lwRemembered_currentRowChanged(int row)
+{
+    ui->pbForget->setEnabled(row >= 0 && row < remembered.size());
+    if (row < 0 || row >= remembered.size())
+        return;
+    const WorkbenchSettings::Controller &picked = remembered.at(row);
+    ui->leAddr->setText(picked.address);
+    ui->lePort->setText(QString::number(picked.port));
+    ui->cbConnectAtStart->setChecked(picked.connectAtStart);
+}
+
+void ConnectDevice::on_pbForget_clicked()
+{
+    const int row = ui->lwRemembered->currentRow();
+    if (row >= 0 && row < remembered.size())
+        emit forgetController(remembered.at(row).address, remembered.at(row).port);
 }
 
 void ConnectDevice::on_pbConfirm_clicked()
@@ -63,6 +108,7 @@ void ConnectDevice::on_pbConfirm_clicked()
     setIpText(request.ip, address);
     request.port = port;
     request.deviceType = deviceTypeForIndex(index);
+    request.connectAtStart = ui->cbConnectAtStart->isChecked();
     emit connectInfo(request);
     close();
 }

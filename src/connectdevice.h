@@ -4,8 +4,11 @@
 #ifndef CONNECTDEVICE_H
 #define CONNECTDEVICE_H
 
+#include "workbenchsettings.h"
+
 #include <QByteArray>
 #include <QDialog>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -26,6 +29,7 @@ struct CONNECT_DEVICE {
     char ip[DEVICE_IP_BYTES] = {};  // Latin-1, zero-padded
     int port = 0;
     QString remark;                 // always empty
+    bool connectAtStart = false;    // to be connected whenever the workbench starts
 };
 
 // One open controller, as the main window records it.
@@ -36,6 +40,7 @@ struct DEVICE_INFO {
     char ip[DEVICE_IP_BYTES] = {};  // same form as CONNECT_DEVICE::ip
     int port = 0;
     QString remark;
+    bool connectAtStart = false;    // copied from the request
 };
 
 Q_DECLARE_METATYPE(CONNECT_DEVICE)
@@ -58,8 +63,14 @@ public:
     explicit ConnectDevice(QWidget *parent = nullptr);
     ~ConnectDevice() override;
 
+    // The controllers connected before, newest first, offered beside the
+    // fields; picking one fills the fields and the Connect at start box.
+    void setRememberedControllers(const QList<WorkbenchSettings::Controller> &controllers);
+
 signals:
     void connectInfo(CONNECT_DEVICE info);
+    // The operator took a controller off the list.
+    void forgetController(QString address, int port);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -67,9 +78,14 @@ protected:
 private slots:
     void on_pbConfirm_clicked();
     void on_pbCancel_clicked();
+    void on_pbForget_clicked();
+    void on_lwRemembered_currentRowChanged(int row);
 
 private:
+    void showRemembered();
+
     Ui::ConnectDevice *ui;
+    QList<WorkbenchSettings::Controller> remembered;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <QDockWidget>
 #include <QFont>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTime>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 DebugMessage::DebugMessage(QObject *parent)
     : QObject(parent)
@@ -43,6 +45,16 @@ void DebugMessage::initDockWidget()
     log->setUndoRedoEnabled(false);
     log->setTabStopDistance(4);
     log->setFont(QFont(QStringLiteral("consolas"), 11, 50, false));
+    // While the log shows its end, the end stays in view when the dock
+    // shrinks or the window is laid out anew; a log the operator scrolled
+    // back stays where it is (until the next line arrives).
+    QScrollBar *bar = log->verticalScrollBar();
+    auto atEnd = std::make_shared<bool>(true);
+    connect(bar, &QScrollBar::valueChanged, log, [bar, atEnd](int value) { *atEnd = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, log, [bar, atEnd](int, int maximum) {
+        if (*atEnd)
+            bar->setValue(maximum);
+    });
 
     auto *console = new Console;
     console->setFont(QFont(QStringLiteral("consolas"), 12, 75));

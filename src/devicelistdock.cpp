@@ -115,6 +115,22 @@ const DEVICE_INFO *DeviceListDock::currentDevice(const QString &treeName) const
     return item ? &item->deviceInfo : nullptr;
 }
 
+void DeviceListDock::selectDevice(const QString &treeName, int id)
+{
+    QTreeWidget *tree = findTree(treeName);
+    QTreeWidgetItem *top = tree ? tree->topLevelItem(0) : nullptr;
+    if (!top)
+        return;
+    for (int i = 0; i < top->childCount(); ++i) {
+        const auto *item = dynamic_cast<const DeviceTreeItem *>(top->child(i));
+        if (item && item->deviceInfo.id == id) {
+            tree->setCurrentItem(top->child(i));
+            return;
+        }
+    }
+    tree->setCurrentItem(nullptr);
+}
+
 void DeviceListDock::removeCurrentDeviceItem(const QString &treeName, const QString &text)
 {
     Q_UNUSED(text)

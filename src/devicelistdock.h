@@ -37,6 +37,10 @@ public:
     // The record of the current item when it is a controller item; null
     // otherwise. Valid until the item is removed.
     const DEVICE_INFO *currentDevice(const QString &treeName) const;
+    // Makes the item of controller `id` the current one; with no such item
+    // (the controller was closed) no item stays current, so that nothing
+    // acts on another controller than the one asked for.
+    void selectDevice(const QString &treeName, int id);
     // Removes the current item when it is a controller item; `text` is unused.
     void removeCurrentDeviceItem(const QString &treeName, const QString &text = QString());
 

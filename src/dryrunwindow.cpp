@@ -53,9 +53,8 @@ DryRunWindow::DryRunWindow(const QString &programName, const QByteArray &program
     layout->addLayout(progressRow);
 
     auto *plotRow = new QHBoxLayout;
-    const int planes[3][2] = {{0, 1}, {0, 2}, {1, 2}};
     for (int i = 0; i < 3; ++i) {
-        plots[i] = new ToolPathPlot(planes[i][0], planes[i][1], this);
+        plots[i] = new ToolPathPlot(ToolPathProjection::Planes[i][0], ToolPathProjection::Planes[i][1], this);
         plotRow->addWidget(plots[i], 1);
     }
     layout->addLayout(plotRow, 1);

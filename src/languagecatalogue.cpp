@@ -1,5 +1,6 @@
 #include "languagecatalogue.h"
 
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace languagecatalogue {
@@ -13,6 +14,12 @@ QString resourcePath(Language language)
 bool load(QTranslator &translator, Language language)
 {
     return translator.load(resourcePath(language));
+}
+
+bool loadQt(QTranslator &translator, Language language)
+{
+    return language == Language::Chinese
+        && translator.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::location(QLibraryInfo::TranslationsPath));
 }
 
 } // namespace languagecatalogue

@@ -8,14 +8,22 @@
 #include "statusview.h"
 #include "tqd2810.h"
 #include "trace.h"
+#include "tqd2810view.h"
 #include "ui_mainwindow.h"
+#include "visibletext.h"
+#include "workbenchsettings.h"
 
 #include <QCloseEvent>
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDockWidget>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 #include <QStringList>
@@ -45,9 +53,13 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(new Ui::MainWindow)
 {
-    // English is active from the start, with its catalogue installed, so the
-    // language entry names the other language from the first.
-    installCatalogue(false);
+    // The language chosen last is active from the start (English the first
+    // time), with its catalogue installed, so the language entry names the
+    // other language from the first.
+    settings = new WorkbenchSettings;
+    const bool chinese = settings->language() == WorkbenchSettings::Language::Chinese;
+    if (!installCatalogue(chinese) && chinese)
+        installCatalogue(false);
     ui->setupUi(this);
     setWindowTitle(QObject::tr("Harwick VelMor-Controller"));
     setWindowIcon(QIcon(QStringLiteral(":/icon/velmor_icon.png")));
@@ -68,6 +80,168 @@ MainWindow::MainWindow(QWidget *parent)
 
     createStopAllAction();
     startPollingPass();
+    createFileMenu();
+    restoreWindow();
+    for (const QString &problem : settings->problems())
+        debugPrint->addTextToStatusDock(problem, red);
+    showRememberedControllers();
+    connect(connectDevice, &ConnectDevice::forgetController, this, [this](const QString &address, int port) {
+        reportSettingsWrite(settings->forgetController(address, port));
+        showRememberedControllers();
+    });
+    // Here rather than in main, so that every way of making the window does it.
+    connectAtStart();
+}
+
+void MainWindow::restoreWindow()
+{
+    const WorkbenchSettings::Window place = settings->window();
+    if (!place.dockState.isEmpty() && !restoreState(place.dockState))
+        debugPrint->addTextToStatusDock(
+            QObject::tr("The dock layout kept in %1 is not usable: the docks keep their places")
+                .arg(QDir::toNativeSeparators(settings->fileName())),
+            red);
+    if (place.geometry.isValid()) {
+        QList<QRect> screens;
+        for (const QScreen *screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        const QScreen *primary = QGuiApplication::primaryScreen();
+        setGeometry(WorkbenchSettings::placeOnScreens(place.geometry, screens,
+                                                      primary ? primary->availableGeometry() : place.geometry));
+    }
+    if (place.maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    refreshDockActions();
+}
+
+void MainWindow::connectAtStart()
+{
+    for (const WorkbenchSettings::Controller &remembered : settings->controllers()) {
+        if (!remembered.connectAtStart)
+            continue;
+        debugPrint->addTextToStatusDock(QObject::tr("Connect At Start, Controller-IP：%1  Port：%2")
+                                            .arg(remembered.address, QString::number(remembered.port)),
+                                        black);
+        CONNECT_DEVICE request;
+        request.deviceType = DEVICE_TYPE_TQD2810;
+        setIpText(request.ip, remembered.address);
+        request.port = remembered.port;
+        request.connectAtStart = true;
+        slotOfCreateNewDeviceConnect(request);
+    }
+}
+
+void MainWindow::showRememberedControllers()
+{
+    connectDevice->setRememberedControllers(settings->controllers());
+}
+
+void MainWindow::reportSettingsWrite(bool written)
+{
+    if (!written)
+        debugPrint->addTextToStatusDock(QObject::tr("Settings could not be written to %1")
+                                            .arg(QDir::toNativeSeparators(settings->fileName())),
+                                        red);
+}
+
+void MainWindow::createFileMenu()
+{
+    // The view in front owns Ctrl+S and Ctrl+Shift+S itself: the menu only
+    // shows these keys, since a second owner of a key leaves both silent.
+    for (QAction *save : {ui->actionSaveProgram, ui->actionSaveProgramAs})
+        save->setShortcutContext(Qt::WidgetShortcut);
+    // New and Open press the view's own buttons, so that they take exactly
+    // the buttons' road.
+    connect(ui->actionNewProgram, &QAction::triggered, this, [this] { clickInCurrentView("pbNewFile"); });
+    connect(ui->actionOpenProgram, &QAction::triggered, this, [this] { clickInCurrentView("pbOpenFile"); });
+    connect(ui->actionSaveProgram, &QAction::triggered, this, [this] {
+        if (TQD2810View *view = currentView())
+            view->saveCurrentProgram();
+    });
+    connect(ui->actionSaveProgramAs, &QAction::triggered, this, [this] {
+        if (TQD2810View *view = currentView())
+            view->saveCurrentProgramAs();
+    });
+    // Closing asks the close questions on the way.
+    connect(ui->actionQuit, &QAction::triggered, this, &QWidget::close);
+    connect(ui->menuFile, &QMenu::aboutToShow, this, &MainWindow::refreshFileMenu);
+    connect(ui->menuRecent, &QMenu::aboutToShow, this, [this] {
+        dropMissingPrograms();
+        showRecentPrograms();
+    });
+    connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::refreshFileMenu);
+    connect(centerWidget, &CenterWidget::programFileUsed, this, &MainWindow::rememberProgram);
+    TQD2810View::startFolder = settings->programFolder();
+    showRecentPrograms();
+}
+
+TQD2810View *MainWindow::currentView() const
+{
+    return tabWidget ? qobject_cast<TQD2810View *>(tabWidget->currentWidget()) : nullptr;
+}
+
+void MainWindow::clickInCurrentView(const char *buttonName)
+{
+    if (TQD2810View *view = currentView())
+        if (auto *button = view->findChild<QAbstractButton *>(QLatin1String(buttonName)))
+            button->click();
+}
+
+void MainWindow::refreshFileMenu()
+{
+    const bool withView = currentView() != nullptr;
+    for (QAction *action : {ui->actionNewProgram, ui->actionOpenProgram, ui->actionSaveProgram,
+                            ui->actionSaveProgramAs})
+        action->setEnabled(withView);
+    ui->menuRecent->menuAction()->setEnabled(withView && !settings->recentPrograms().isEmpty());
+}
+
+void MainWindow::showRecentPrograms()
+{
+    ui->menuRecent->clear();
+    const QStringList recent = settings->recentPrograms();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent.at(i);
+        // "&" would mark a mnemonic; the number before the path is one.
+        QString shown = visibletext::escaped(QDir::toNativeSeparators(path));
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QString::number(i + 1);
+        QAction *entry = ui->menuRecent->addAction(number + QLatin1Char(' ') + shown);
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentProgram(path); });
+    }
+    refreshFileMenu();
+}
+
+bool MainWindow::dropMissingPrograms(const QString &filePath)
+{
+    bool found = true;
+    for (const QString &path : settings->recentPrograms()) {
+        if (QFileInfo::exists(path))
+            continue;
+        found = found && path != filePath;
+        reportSettingsWrite(settings->removeRecentProgram(path));
+        debugPrint->addTextToStatusDock(QObject::tr("Recent program %1 no longer exists: it is taken off the list")
+                                            .arg(visibletext::escaped(QDir::toNativeSeparators(path))),
+                                        red);
+    }
+    return found;
+}
+
+void MainWindow::openRecentProgram(const QString &filePath)
+{
+    const bool found = dropMissingPrograms(filePath);
+    showRecentPrograms();
+    if (!found)
+        return;
+    if (TQD2810View *view = currentView())
+        view->openProgram(filePath);
+}
+
+void MainWindow::rememberProgram(const QString &filePath)
+{
+    reportSettingsWrite(settings->addRecentProgram(filePath));
+    TQD2810View::startFolder = settings->programFolder();
+    showRecentPrograms();
 }
 
 void MainWindow::createStopAllAction()
@@ -172,7 +346,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!closingAfterStops) {
         // Stops of an earlier "Stop and close" are still on their way.
-        if (!stopsBeforeClosing.isEmpty() || !confirmClosing(TQD2810::deviceIdList(), CloseWindowTag)) {
+        // Programs first: a cancel there leaves every controller as it was.
+        if (!stopsBeforeClosing.isEmpty() || !closequestion::settleChangedPrograms(this, centerWidget->views())
+            || !confirmClosing(TQD2810::deviceIdList(), CloseWindowTag)) {
             event->ignore();
             return;
         }
@@ -187,6 +363,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // the program running without its main window.
     if (connectDevice)
         connectDevice->close();
+    reportSettingsWrite(settings->setWindow({normalGeometry(), isMaximized(), saveState()}));
     QMainWindow::closeEvent(event);
 }
 
@@ -220,10 +397,8 @@ MainWindow::~MainWindow()
     delete controller;
     delete controllerThread;
 
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
+    removeCatalogues();
+    delete settings;
 
     delete ui;
     TRACE();
@@ -250,6 +425,10 @@ void MainWindow::connectSignals()
     connect(ui->actionCloseDevice, &QAction::triggered, this, &MainWindow::slofOfCloseConnectDevice);
     connect(ui->actionChangeLanguage, &QAction::triggered, this, &MainWindow::changeLanguage);
     connect(deviceList, &DeviceListDock::deviceSelect, centerWidget, &CenterWidget::addDevice);
+    // The tree shows chosen the controller whose tab is in front: CloseConnect
+    // acts on the controller the operator sees.
+    connect(centerWidget, &CenterWidget::deviceShown, deviceList,
+            [this](int id) { deviceList->selectDevice(controllerTree, id); });
     connect(centerWidget, &CenterWidget::debugMessage, debugPrint, &DebugMessage::addTextToStatusDock);
     connect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
     connect(controllerThread, &QThread::started, controller, &TQD2810::run);
@@ -365,6 +544,7 @@ void MainWindow::slotOfCreateNewDeviceConnect(CONNECT_DEVICE info)
     device.port = info.port;
     device.remark = info.remark;
     device.deviceType = DEVICE_TYPE_TQD2810;
+    device.connectAtStart = info.connectAtStart;
     device.id = nextDeviceId(deviceInfoList + pendingDeviceList);
     pendingDeviceList.append(device);
 
@@ -418,6 +598,8 @@ void MainWindow::finishDeviceConnect(const DEVICE_INFO &device, int result)
             .arg(QString::number(device.id), ipText(device.ip), QString::number(device.port)),
         black);
     centerWidget->setController(controller);
+    reportSettingsWrite(settings->rememberController({ipText(device.ip), device.port, device.connectAtStart}));
+    showRememberedControllers();
 }
 
 void MainWindow::slotOfCloseDevice(int deviceType, int id)
@@ -487,27 +669,45 @@ void MainWindow::changeLanguage(bool check)
         debugPrint->addTextToStatusDock(
             QObject::tr("Language catalogue %1 could not be loaded: the language stays as it is").arg(catalogue),
             red);
+        return;
     }
+    reportSettingsWrite(
+        settings->setLanguage(chinese ? WorkbenchSettings::Language::Chinese : WorkbenchSettings::Language::English));
 }
 
 bool MainWindow::installCatalogue(bool chinese)
 {
-    auto *next = new QTranslator;
-    if (!languagecatalogue::load(*next, chinese ? languagecatalogue::Language::Chinese
-                                                : languagecatalogue::Language::English)) {
-        delete next;
+    const auto language = chinese ? languagecatalogue::Language::Chinese : languagecatalogue::Language::English;
+    auto next = std::make_unique<QTranslator>();
+    if (!languagecatalogue::load(*next, language))
         return false;
-    }
+    // Qt's own texts (the buttons of standard dialogs) follow the language.
+    auto nextQt = std::make_unique<QTranslator>();
+    const bool withQt = languagecatalogue::loadQt(*nextQt, language);
+    if (chinese && !withQt)
+        TRACE() << "no Qt catalogue for chinese: standard buttons stay english";
     // Installing and removing a catalogue each tell every window to apply
-    // its texts again (changeEvent).
-    QCoreApplication::installTranslator(next);
-    if (translator) {
-        QCoreApplication::removeTranslator(translator);
-        delete translator;
-    }
-    translator = next;
+    // its texts again (changeEvent). The one installed last is asked
+    // first: ours, before Qt's.
+    if (withQt)
+        QCoreApplication::installTranslator(nextQt.get());
+    QCoreApplication::installTranslator(next.get());
+    removeCatalogues();
+    translator = next.release();
+    qtTranslator = withQt ? nextQt.release() : nullptr;
     chineseActive = chinese;
     return true;
+}
+
+void MainWindow::removeCatalogues()
+{
+    for (QTranslator **installed : {&translator, &qtTranslator}) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(*installed);
+            delete *installed;
+            *installed = nullptr;
+        }
+    }
 }
 
 void MainWindow::changeEvent(QEvent *event)

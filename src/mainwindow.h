@@ -23,6 +23,8 @@ class QThread;
 class QTranslator;
 class StatusView;
 class TQD2810;
+class TQD2810View;
+class WorkbenchSettings;
 
 namespace Ui {
 class MainWindow;
@@ -66,6 +68,7 @@ private:
     // Language: the catalogue of the active language stays installed; each
     // use of the language entry switches between English and Chinese.
     bool installCatalogue(bool chinese);
+    void removeCatalogues();
     void retranslateTexts();
 
     void createObjects();
@@ -94,6 +97,24 @@ private:
     // out, tagged `tag`.
     bool confirmClosing(const QList<int> &ids, StopTag tag);
     void stopResult(int id, LinkCommand command, int result);
+
+    // What the workbench remembers between runs.
+    void restoreWindow();
+    void connectAtStart();
+    void reportSettingsWrite(bool written);
+    void showRememberedControllers();
+
+    // The File menu: it acts on the view of the tab in front.
+    void createFileMenu();
+    TQD2810View *currentView() const;
+    void clickInCurrentView(const char *buttonName);
+    void refreshFileMenu();
+    void showRecentPrograms();
+    void openRecentProgram(const QString &filePath);
+    // Takes files that are gone off the recent list, one line each; false
+    // when `filePath` (if given) was one of them.
+    bool dropMissingPrograms(const QString &filePath = QString());
+    void rememberProgram(const QString &filePath);
 
     Ui::MainWindow *ui;
     QTabWidget *tabWidget = nullptr;
@@ -124,7 +145,11 @@ private:
     bool stopBeforeClosingFailed = false;
     bool closingAfterStops = false;
 
+    WorkbenchSettings *settings = nullptr;
+
     QTranslator *translator = nullptr;
+    // Qt's own catalogue of the active language; none for English.
+    QTranslator *qtTranslator = nullptr;
     bool chineseActive = false;
 };
 

@@ -46,6 +46,14 @@ EditKey editKey(const QKeyEvent *event)
 
 const QColor editFaultColour(255, 0, 0, 255);
 
+// A key that types a character into a cell: printable text, with no
+// modifier but Shift (the number pad's keys included).
+bool typesCharacter(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return others == Qt::NoModifier && !event->text().isEmpty() && event->text().at(0).isPrint();
+}
+
 // The program tables of the whole workbench, whatever view holds them.
 QList<MyTableWidget *> &allPrograms()
 {
@@ -68,7 +76,7 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
         setHorizontalHeaderItem(column, header);
     }
     applyHeaderTitles();
-    setEditTriggers(QAbstractItemView::DoubleClicked);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     horizontalHeader()->setStretchLastSection(true);
     setObjectName(programName);
@@ -80,18 +88,38 @@ MyTableWidget::MyTableWidget(const QString &programName, QWidget *parent)
     // Edits go through the undo stack; a text or command code set on a cell
     // directly is a change the stack cannot undo, so it counts until the
     // next save.
-    connect(this, &QTableWidget::itemChanged, this, [this] { setModified(true); });
+    connect(this, &QTableWidget::itemChanged, this, [this] {
+        if (applying)
+            return;
+        setModified(true);
+        emit rowsChanged();
+    });
+    connect(edits, &QUndoStack::indexChanged, this, &MyTableWidget::rowsChanged);
     allPrograms().append(this);
 }
 
 MyTableWidget::~MyTableWidget()
 {
+    // The stack empties itself as it goes: no change of rows to report then.
+    disconnect(edits, nullptr, this, nullptr);
     allPrograms().removeAll(this);
 }
 
 QString MyTableWidget::programFile() const
 {
     return programDirectory.isEmpty() ? QString() : ProgramFile::path(programDirectory, programName());
+}
+
+void MyTableWidget::setScriptFile(const QString &path, const ProgramRows &compiledFrom)
+{
+    compiledScript = path;
+    compiledRows = compiledFrom;
+    emit rowsChanged();
+}
+
+bool MyTableWidget::scriptIsStale() const
+{
+    return !compiledScript.isEmpty() && rows() != compiledRows;
 }
 
 MyTableWidget *MyTableWidget::ownerOf(const QString &path, const MyTableWidget *except)
@@ -427,15 +455,26 @@ void MyTableWidget::openChooser()
         cell->openChooserList();
 }
 
+void MyTableWidget::commitOpenEditor()
+{
+    if (state() != EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex()))
+        commitData(editor);
+}
+
 // ---------------------------------------------------------------- keys
 
 bool MyTableWidget::event(QEvent *event)
 {
-    // The table's own keys come before the window's shortcuts while the
-    // table has the focus.
-    if (event->type() == QEvent::ShortcutOverride && editKey(static_cast<QKeyEvent *>(event)) != EditKey::None) {
-        event->accept();
-        return true;
+    // The table's own keys, and characters typed into it, come before the
+    // window's shortcuts while the table has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (editKey(key) != EditKey::None || typesCharacter(key)) {
+            event->accept();
+            return true;
+        }
     }
     return QTableWidget::event(event);
 }
@@ -477,6 +516,13 @@ void MyTableWidget::keyPressEvent(QKeyEvent *event)
         }
     }
     QTableWidget::keyPressEvent(event);
+}
+
+bool MyTableWidget::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger == AnyKeyPressed && index.column() == 0)
+        return false;
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void MyTableWidget::mouseDoubleClickEvent(QMouseEvent *event)

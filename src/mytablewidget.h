@@ -13,7 +13,11 @@
 // Keys while the table has the focus: Ctrl+Z undo; Ctrl+Shift+Z and Ctrl+Y
 // redo; Ctrl+C, Ctrl+X, Ctrl+V copy, cut and paste whole rows; Delete
 // clears the selected Para and Remarks cells; F2 or Enter on a Func cell
-// opens its command chooser, F2 on another cell its text editor.
+// opens its command chooser, F2 on another cell its text editor. A
+// character typed on a Para or Remarks cell opens its editor with that
+// character, as in a spreadsheet, and Tab in an editor goes on to the next
+// cell's editor. Typed characters, capitals included, are the table's:
+// they never reach a window shortcut such as Shift+X.
 #ifndef MYTABLEWIDGET_H
 #define MYTABLEWIDGET_H
 
@@ -52,7 +56,11 @@ public:
     // The script this program was last compiled into; empty before its
     // first compile.
     QString scriptFile() const { return compiledScript; }
-    void setScriptFile(const QString &path) { compiledScript = path; }
+    // The program was compiled into `path` from `compiledFrom`.
+    void setScriptFile(const QString &path, const ProgramRows &compiledFrom);
+    // Whether the rows differ from those the script was compiled from: a
+    // download would send an older program than the table shows.
+    bool scriptIsStale() const;
     // The open program other than `except` whose program file, script or
     // last compiled script is `path`; null when there is none.
     static MyTableWidget *ownerOf(const QString &path, const MyTableWidget *except);
@@ -101,6 +109,10 @@ public:
     // Brings up the chooser of the current row's Func cell as a double click
     // does and opens its list for the keyboard.
     void openChooser();
+    // Takes the text of a cell editor still open into its cell, as leaving
+    // the editor would: what is saved or compiled holds what was typed.
+    void commitOpenEditor();
+    using QTableWidget::edit;
 
     // A new cell made for `column`; a Func cell's picks come to this table
     // as its undo steps.
@@ -110,12 +122,16 @@ signals:
     void itemInfo(QTableWidgetItem *item, QPoint p);
     // What the operator should hear about an edit that could not be made.
     void editMessage(QString text, QColor color);
+    // The rows changed (an edit, its undo or redo, a direct change of a cell).
+    void rowsChanged();
 
 protected:
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    // A Func cell takes its command from the chooser, not from typing.
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     void applyHeaderTitles();
@@ -134,6 +150,7 @@ private:
     int writtenFlag = 0;
     bool partlyReadFile = false;
     QString compiledScript;
+    ProgramRows compiledRows;
     QUndoStack *edits = nullptr;
     // A change made around the undo stack (a cell's text set directly).
     bool changedOutsideSteps = false;

@@ -1,5 +1,8 @@
 #include "newfile.h"
 
+#include "fieldmarker.h"
+#include "programfile.h"
+#include "typedfields.h"
 #include "ui_newfile.h"
 
 #include <QEvent>
@@ -10,6 +13,8 @@ NewFile::NewFile(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowTitle(QObject::tr("New File"));
+    connect(ui->leFileName, &QLineEdit::textEdited, this,
+            [this] { fieldmarker::setInvalid(ui->leFileName, false); });
 }
 
 NewFile::~NewFile()
@@ -22,15 +27,20 @@ void NewFile::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
     if (event->type() != QEvent::LanguageChange)
         return;
-    const QString typed = ui->leFileName->text();
-    ui->retranslateUi(this);
-    ui->leFileName->setText(typed);
+    typedfields::retranslateKeeping(this, [this] { ui->retranslateUi(this); });
     setWindowTitle(QObject::tr("New File"));
 }
 
 void NewFile::on_pbConfirm_clicked()
 {
-    emit fileName(ui->leFileName->text());
+    const QString name = ui->leFileName->text();
+    const QString fault = name.isEmpty() ? QString() : ProgramFile::nameFault(name);
+    fieldmarker::setInvalid(ui->leFileName, !fault.isEmpty());
+    if (!fault.isEmpty()) {
+        emit debugMessage(fault, QColor(255, 0, 0, 255));
+        return;
+    }
+    emit fileName(name);
     close();
 }
 

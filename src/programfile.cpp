@@ -133,6 +133,22 @@ bool isWrittenCode(Span field)
 
 } // namespace
 
+QString ProgramFile::nameFault(const QString &programName)
+{
+    if (programName.contains(QLatin1Char('/')))
+        return QObject::tr("Program Name %1 Refused: A File Name Cannot Hold \"/\"").arg(programName);
+    if (programName.contains(QChar(0)))
+        return QObject::tr("Program Name %1 Refused: A File Name Cannot Hold A NUL Character").arg(programName);
+    if (programName == QLatin1String(".") || programName == QLatin1String(".."))
+        return QObject::tr("Program Name %1 Refused: \".\" And \"..\" Name Folders, Not Files").arg(programName);
+    const int bytes = QFile::encodeName(programName).size();
+    if (bytes > MaxNameBytes)
+        return QObject::tr("Program Name Refused: It Is %1 Bytes Long, A Program Name Holds At Most %2 Bytes")
+            .arg(bytes)
+            .arg(MaxNameBytes);
+    return QString();
+}
+
 QString ProgramFile::path(const QString &directory, const QString &programName)
 {
     return directory + QLatin1Char('/') + programName + QStringLiteral(".tqd");

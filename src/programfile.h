@@ -65,6 +65,14 @@ public:
         QStringList notes(const QString &filePath) const;
     };
 
+    // The longest program name in bytes of a file name: with ".tqd" or
+    // ".elo" after it, it stays well within what a file system takes.
+    static constexpr int MaxNameBytes = 200;
+    // Why `programName` cannot name the program's files on this system (a
+    // "/", a NUL, "." or "..", longer than MaxNameBytes bytes), translated
+    // (context "QObject"); empty when it can. An empty name is not judged.
+    static QString nameFault(const QString &programName);
+
     // <directory>/<program name>.tqd
     static QString path(const QString &directory, const QString &programName);
     // Whether two paths name the same file (directories resolved, links in

@@ -15,6 +15,7 @@
 #include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
+#include "typedfields.h"
 #include "ui_tqd2810view.h"
 #include "viewvalues.h"
 #include "visibletext.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -46,7 +48,6 @@
 using namespace viewvalues;
 
 namespace {
-void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine);
 const QColor red(255, 0, 0, 255);
 // Property holding the text a motion field starts with in the form.
 const char *const formDefaultProperty = "formDefault";
@@ -106,8 +107,14 @@ TQD2810View::TQD2810View(QWidget *parent)
 
     newFileDialog = new NewFile;
     connect(newFileDialog, &NewFile::fileName, this, &TQD2810View::createNewFile);
+    connect(newFileDialog, &NewFile::debugMessage, this, &TQD2810View::debugMessage);
     connect(ui->programTab, &QTabWidget::tabCloseRequested, this, &TQD2810View::removeFileTab);
-    setLineButtonKeys(ui->pbNewLine, ui->pbDelLine);
+    // Saving works from every page of the view in front.
+    saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(saveShortcut, &QShortcut::activated, this, &TQD2810View::saveCurrentProgram);
+    saveAsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+    connect(saveAsShortcut, &QShortcut::activated, this, &TQD2810View::saveCurrentProgramAs);
+    applyProgramKeys();
 
     for (QLineEdit *field : {ui->leSoftVersion, ui->leControllerVersion, ui->leLibVersion,
                              ui->leControllerProductNum})
@@ -210,6 +217,10 @@ QString TQD2810View::fieldName(const QLineEdit *field) const
 TQD2810View::~TQD2810View()
 {
     stopHeldJogs();
+    // Owed stops are this view's to settle: left on the link they would
+    // stop every later move on that controller.
+    if (controller && owedStops.any())
+        controller->setOwed(deviceId, {});
     // The filter reads the form: it goes before the form does, so that a
     // focus change while the view is taken down finds nothing to read.
     for (int axis = AxisX; axis <= AxisZ; ++axis) {
@@ -323,9 +334,9 @@ void TQD2810View::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        ui->retranslateUi(this);
+        typedfields::retranslateKeeping(this, [this] { ui->retranslateUi(this); });
         applyPageTitles();
-        setLineButtonKeys(ui->pbNewLine, ui->pbDelLine);
+        applyProgramKeys();
         showPauseCaptions();
         if (linkLostMark)
             linkLostMark->setText(QObject::tr("Link lost"));
@@ -966,13 +977,28 @@ void TQD2810View::on_cbOut3_clicked() { setOutput(3, ui->cbOut3->isChecked()); }
 
 // ---------------------------------------------------------------- programs
 
+namespace {
+// Program messages: results in black, failures and findings in red.
+const QColor programResultColour(0, 0, 0, 255);
+const QColor programFaultColour(255, 0, 0, 255);
+
+// A question whose "Yes" lets the step go ahead; "No", the default, stops it.
+bool answeredYes(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        == QMessageBox::Yes;
+}
+} // namespace
+
+QString TQD2810View::startFolder;
+
 std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseSaveDirectory =
     [](QWidget *parent, const QString &caption, const QString &dir) {
         return QFileDialog::getExistingDirectory(parent, caption, dir, QFileDialog::ShowDirsOnly);
     };
 std::function<QString(QWidget *, const QString &, const QString &)> TQD2810View::chooseOpenFile =
     [](QWidget *parent, const QString &caption, const QString &filter) {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
     };
 std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810View::askSaveOnClose =
     [](QWidget *parent, const QString &programName) {
@@ -983,27 +1009,42 @@ std::function<QMessageBox::StandardButton(QWidget *, const QString &)> TQD2810Vi
     };
 std::function<bool(QWidget *, const QString &)> TQD2810View::askOverwritePartlyRead =
     [](QWidget *parent, const QString &filePath) {
-        return QMessageBox::question(parent, QObject::tr("Save Program"),
-                                     QObject::tr("Overwrite %1, which was not read completely?").arg(filePath),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Save Program"),
+                           QObject::tr("Overwrite %1, which was not read completely?").arg(filePath));
     };
 std::function<bool(QWidget *, const QString &)> TQD2810View::askReplaceFile =
     [](QWidget *parent, const QString &filePath) {
-        return QMessageBox::question(parent, QObject::tr("Save Program"),
-                                     QObject::tr("Replace %1, which is not this program's own file?").arg(filePath),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-            == QMessageBox::Yes;
+        return answeredYes(parent, QObject::tr("Save Program"),
+                           QObject::tr("Replace %1, which is not this program's own file?").arg(filePath));
     };
 
-namespace {
-// Program messages: results in black, failures and findings in red.
-const QColor programResultColour(0, 0, 0, 255);
-const QColor programFaultColour(255, 0, 0, 255);
+std::function<TQD2810View::StaleScriptAnswer(QWidget *, const QString &)> TQD2810View::askStaleDownload =
+    [](QWidget *parent, const QString &programName) {
+        QMessageBox box(QMessageBox::Question, QObject::tr("Download Program"),
+                        QObject::tr("Program %1 Was Changed Since Its Last Compile.").arg(programName),
+                        QMessageBox::NoButton, parent);
+        QPushButton *compile = box.addButton(QObject::tr("Compile and Download"), QMessageBox::AcceptRole);
+        QPushButton *older = box.addButton(QObject::tr("Download the Older Compiled Program"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(compile);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == compile)
+            return StaleScriptAnswer::CompileAndDownload;
+        return box.clickedButton() == older ? StaleScriptAnswer::DownloadOlder : StaleScriptAnswer::Cancel;
+    };
+std::function<bool(QWidget *, const QString &, const QString &)> TQD2810View::askDeleteStored =
+    [](QWidget *parent, const QString &program, const QString &device) {
+        return answeredYes(parent, QObject::tr("Delete Stored Program"),
+                           QObject::tr("Delete program %1 from controller %2?").arg(program, device));
+    };
+std::function<bool(QWidget *, const QString &, const QString &)> TQD2810View::askFirmwareUpdate =
+    [](QWidget *parent, const QString &imagePath, const QString &device) {
+        return answeredYes(parent, QObject::tr("Update Firmware"),
+                           QObject::tr("Load firmware image %1 into controller %2?").arg(imagePath, device));
+    };
 
-// How messages name an open program: by name, tab and controller tab, since
-// two programs may carry the same name.
-QString programPlace(const MyTableWidget *program)
+QString TQD2810View::programPlace(const MyTableWidget *program)
 {
     QWidget *page = program->parentWidget();
     const QTabWidget *tabs = nullptr;
@@ -1021,17 +1062,37 @@ QString programPlace(const MyTableWidget *program)
     return QObject::tr("Program %1 (Tab %2)").arg(name).arg(tab);
 }
 
-// NewLine and DelLine have keys, named in their tool tips.
-void setLineButtonKeys(QPushButton *newLine, QPushButton *delLine)
+void TQD2810View::applyProgramKeys()
 {
-    newLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    delLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    newLine->setToolTip(QObject::tr("Insert A Row Below The Current Row (%1)")
-                            .arg(newLine->shortcut().toString(QKeySequence::NativeText)));
-    delLine->setToolTip(
-        QObject::tr("Delete The Current Row (%1)").arg(delLine->shortcut().toString(QKeySequence::NativeText)));
+    // NewLine and DelLine have keys, named in their tool tips; so have Save
+    // and Save As, whose keys belong to the whole view.
+    ui->pbNewLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    ui->pbDelLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    const auto keyText = [](const QKeySequence &keys) { return keys.toString(QKeySequence::NativeText); };
+    ui->pbNewLine->setToolTip(
+        QObject::tr("Insert A Row Below The Current Row (%1)").arg(keyText(ui->pbNewLine->shortcut())));
+    ui->pbDelLine->setToolTip(QObject::tr("Delete The Current Row (%1)").arg(keyText(ui->pbDelLine->shortcut())));
+    ui->pbSaveFile->setToolTip(QObject::tr("Save The Program To Its Own File; A Program Never Saved Asks For A "
+                                           "Folder (%1)")
+                                   .arg(keyText(saveShortcut->key())));
+    ui->pbSaveFileAs->setToolTip(
+        QObject::tr("Save The Program Into A Folder Of Your Choice (%1)").arg(keyText(saveAsShortcut->key())));
+    ui->pbCloseFile->setToolTip(QObject::tr("Delete The Chosen Stored Program From The Controller"));
 }
-} // namespace
+
+QList<MyTableWidget *> TQD2810View::changedPrograms()
+{
+    QList<MyTableWidget *> changed;
+    for (int i = 0; i < ui->programTab->count(); ++i) {
+        auto *program = ui->programTab->widget(i)->findChild<MyTableWidget *>();
+        if (!program)
+            continue;
+        program->commitOpenEditor();
+        if (program->isModified())
+            changed.append(program);
+    }
+    return changed;
+}
 
 MyTableWidget *TQD2810View::currentProgram() const
 {
@@ -1048,9 +1109,31 @@ MyTableWidget *TQD2810View::addProgramTab(const QString &name)
     layout->addWidget(table);
     connect(table, &MyTableWidget::itemInfo, this, &TQD2810View::tableWidgetItemDoubleClick);
     connect(table, &MyTableWidget::editMessage, this, &TQD2810View::debugMessage);
-    ui->programTab->addTab(page, name);
+    connect(table, &MyTableWidget::rowsChanged, this, [this, table] { showProgramTitle(table); });
+    ui->programTab->addTab(page, QString());
+    showProgramTitle(table);
     ui->programTab->setTabsClosable(true);
+    // The new program is the one in front: NewLine and the other buttons
+    // act on it.
+    ui->programTab->setCurrentWidget(page);
     return table;
+}
+
+void TQD2810View::showProgramTitle(MyTableWidget *program)
+{
+    const int tab = ui->programTab->indexOf(program->parentWidget());
+    if (tab < 0)
+        return;
+    // The title shows the name as it is ('&' would mark a shortcut); the
+    // name itself lives in the table.
+    QString title = program->programName().replace(QLatin1Char('&'), QLatin1String("&&"));
+    const bool stale = program->scriptIsStale();
+    if (stale)
+        title = QObject::tr("%1 (changed since compile)").arg(title);
+    ui->programTab->setTabText(tab, title);
+    ui->programTab->setTabToolTip(
+        tab, stale ? QObject::tr("Changed since its last compile: Download asks whether to compile it first")
+                   : QString());
 }
 
 void TQD2810View::on_pbNewFile_clicked() { newFileDialog->show(); }
@@ -1058,8 +1141,14 @@ void TQD2810View::on_pbNewFile_clicked() { newFileDialog->show(); }
 void TQD2810View::createNewFile(QString file)
 {
     TRACE() << file;
-    if (!file.isEmpty())
-        addProgramTab(file);
+    if (file.isEmpty())
+        return;
+    const QString fault = ProgramFile::nameFault(file);
+    if (!fault.isEmpty()) {
+        emit debugMessage(fault, programFaultColour);
+        return;
+    }
+    addProgramTab(file);
 }
 
 void TQD2810View::removeFileTab(int index)
@@ -1081,12 +1170,8 @@ bool TQD2810View::mayCloseProgram(MyTableWidget *program)
     switch (askSaveOnClose(this, program->programName())) {
     case QMessageBox::Discard:
         return true;
-    case QMessageBox::Save: {
-        QString dir = program->directory();
-        if (dir.isEmpty())
-            dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
-        return !dir.isEmpty() && saveProgram(program, dir);
-    }
+    case QMessageBox::Save:
+        return saveToOwnFile(program);
     default:
         return false;
     }
@@ -1131,12 +1216,38 @@ void TQD2810View::tableWidgetItemDoubleClick(QTableWidgetItem *item, QPoint p)
         cell->showCombbox(rect);
 }
 
-void TQD2810View::on_pbSaveFile_clicked()
+void TQD2810View::on_pbSaveFile_clicked() { saveCurrentProgram(); }
+void TQD2810View::on_pbSaveFileAs_clicked() { saveCurrentProgramAs(); }
+
+bool TQD2810View::saveCurrentProgram()
 {
-    const QString dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), QStringLiteral("./"));
+    MyTableWidget *program = currentProgram();
+    return program && saveToOwnFile(program);
+}
+
+bool TQD2810View::saveCurrentProgramAs()
+{
+    MyTableWidget *program = currentProgram();
+    if (!program)
+        return false;
+    const QString dir = askSaveDirectory(program);
+    return !dir.isEmpty() && saveProgram(program, dir);
+}
+
+bool TQD2810View::saveToOwnFile(MyTableWidget *program)
+{
+    const QString dir = program->directory().isEmpty() ? askSaveDirectory(program) : program->directory();
+    return !dir.isEmpty() && saveProgram(program, dir);
+}
+
+QString TQD2810View::askSaveDirectory(const MyTableWidget *program)
+{
+    QString start = program->directory();
+    if (start.isEmpty())
+        start = startFolder.isEmpty() ? QStringLiteral("./") : startFolder;
+    const QString dir = chooseSaveDirectory(nullptr, QObject::tr("Choose Save Dir"), start);
     TRACE() << dir;
-    if (!dir.isEmpty())
-        saveCurrentFile(dir);
+    return dir;
 }
 
 void TQD2810View::saveCurrentFile(QString path)
@@ -1163,6 +1274,7 @@ bool TQD2810View::maySaveAs(MyTableWidget *program, const QString &filePath)
 
 bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
 {
+    program->commitOpenEditor();
     const QString filePath = ProgramFile::path(dir, program->programName());
     if (!maySaveAs(program, filePath))
         return false;
@@ -1176,6 +1288,7 @@ bool TQD2810View::saveProgram(MyTableWidget *program, const QString &dir)
     program->setPartlyRead(false);
     program->setModified(false);
     emit debugMessage(QObject::tr("Save Success, File Path：%1").arg(filePath), programResultColour);
+    emit programFileUsed(filePath);
     return true;
 }
 
@@ -1210,6 +1323,7 @@ bool TQD2810View::openProgram(const QString &filePath)
     emit debugMessage(QObject::tr("Open File Success"), programResultColour);
     for (const QString &note : file.notes(filePath))
         emit debugMessage(note, programFaultColour);
+    emit programFileUsed(filePath);
     return true;
 }
 
@@ -1222,18 +1336,22 @@ const QColor runFaultColour(255, 0, 0, 255);
 
 void TQD2810View::on_pbTranslateFile_clicked()
 {
-    MyTableWidget *program = currentProgram();
-    if (!program)
-        return;
+    if (MyTableWidget *program = currentProgram())
+        compileProgram(program);
+}
+
+bool TQD2810View::compileProgram(MyTableWidget *program)
+{
     if (program->directory().isEmpty()) {
         emit debugMessage(QObject::tr("File Not Save, Save And Compile"), runResultColour);
-        return;
+        return false;
     }
+    program->commitOpenEditor();
     // Opened and not yet written: the program file goes beside its script first.
     if (!program->written() && !saveProgram(program, program->directory()))
-        return;
+        return false;
     const QString path = ProgramCompiler::scriptPath(program->directory(), program->programName());
-    TRACE() << path;
+    TRACE_FOR("on_pbTranslateFile_clicked") << path;
     // The controller stores a script under its file name: another program's
     // script of the same name must not be written over, or its Download
     // would send this one.
@@ -1241,17 +1359,19 @@ void TQD2810View::on_pbTranslateFile_clicked()
         emit debugMessage(QObject::tr("Compile Refused, File Path：%1 Is The Script Of %2, Not Of %3")
                               .arg(path, programPlace(owner), programPlace(program)),
                           runFaultColour);
-        return;
+        return false;
     }
-    reportCompileWarnings(program->rows());
+    const ProgramRows rows = program->rows();
+    reportCompileWarnings(rows);
     QString error;
-    if (!ProgramCompiler::compileToFile(program->rows(), path, &error)) {
+    if (!ProgramCompiler::compileToFile(rows, path, &error)) {
         emit debugMessage(QObject::tr("Compile Fail, File Path：%1, %2").arg(path, error), runFaultColour);
-        return;
+        return false;
     }
     program->setWritten(1);
-    program->setScriptFile(path);
+    program->setScriptFile(path, rows);
     emit debugMessage(QObject::tr("Compile Success, Please Download"), runResultColour);
+    return true;
 }
 
 void TQD2810View::on_pbDownloadFile_clicked()
@@ -1260,22 +1380,41 @@ void TQD2810View::on_pbDownloadFile_clicked()
         emit debugMessage(QObject::tr("No File Choose, Can't Download"), runResultColour);
         return;
     }
-    const MyTableWidget *program = currentProgram();
+    MyTableWidget *program = currentProgram();
     if (!program)
         return;
     // Only a script this program compiled: whatever else lies beside its
     // file under its name may be another program's.
-    const QString path = program->scriptFile();
-    if (path.isEmpty()) {
+    if (program->scriptFile().isEmpty()) {
         emit debugMessage(QObject::tr("File Didn't Compile, Can't Download"), runResultColour);
         return;
     }
-    if (!controller)
+    if (!controller || !scriptMayGo(program))
         return;
-    sendDownload(path, TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
+    // The script as it is now: Compile and Download may just have made it.
+    sendDownload(program->scriptFile(), TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
         emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
                           runResultColour);
     });
+}
+
+bool TQD2810View::scriptMayGo(MyTableWidget *program)
+{
+    program->commitOpenEditor();
+    if (!program->scriptIsStale())
+        return true;
+    switch (askStaleDownload(this, program->programName())) {
+    case StaleScriptAnswer::CompileAndDownload:
+        return compileProgram(program);
+    case StaleScriptAnswer::DownloadOlder:
+        return true;
+    case StaleScriptAnswer::Cancel:
+        break;
+    }
+    emit debugMessage(QObject::tr("Download Cancelled: Program %1 Changed Since Its Last Compile")
+                          .arg(program->programName()),
+                      runResultColour);
+    return false;
 }
 
 void TQD2810View::on_pbStartAutoRun_clicked()
@@ -1306,6 +1445,11 @@ void TQD2810View::on_pbCloseFile_clicked()
     const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
+    const QString shown = ui->cbFileList->currentText();
+    if (!askDeleteStored(this, shown, objectName())) {
+        emit debugMessage(QObject::tr("Delete Cancelled: %1 Stays On %2").arg(shown, objectName()), runResultColour);
+        return;
+    }
     send(LinkCommand::deleteProgram(name), [this](const LinkCommand &, int rc) {
         if (rc)
             emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
@@ -1514,12 +1658,21 @@ void TQD2810View::on_pbUpdate_clicked()
     TRACE() << path;
     if (!controller)
         return;
+    if (!askFirmwareUpdate(this, path, objectName())) {
+        emit debugMessage(QObject::tr("Controller: %1 Update Cancelled").arg(deviceId), Qt::black);
+        return;
+    }
     emit debugMessage(QObject::tr("Controller: %1 Start Download File").arg(deviceId), Qt::black);
-    sendDownload(path, TQD_FILE_FIRMWARE, [this](const LinkCommand &, int result) {
-        if (result == 0)
-            emit debugMessage(QObject::tr("Controller: %1 Update Success").arg(deviceId), Qt::black);
-        else
-            emit debugMessage(QObject::tr("Controller: %1 Update Fail, Err Code：%2").arg(deviceId).arg(result),
-                              Qt::red);
-    });
+    sendDownload(path, TQD_FILE_FIRMWARE, [this](const LinkCommand &, int result) { showUpdateResult(result); });
+}
+
+void TQD2810View::showUpdateResult(int result)
+{
+    if (result != 0) {
+        emit debugMessage(QObject::tr("Controller: %1 Update Fail, Err Code：%2").arg(deviceId).arg(result), Qt::red);
+        return;
+    }
+    emit debugMessage(QObject::tr("Controller: %1 Update Success").arg(deviceId), Qt::black);
+    // The About page shows the firmware the controller runs now.
+    getVersionInfo();
 }

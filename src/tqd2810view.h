@@ -36,6 +36,7 @@ class QLabel;
 class QLineEdit;
 class QTableWidgetItem;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class ReadoutStrip;
 class SpeedCurve;
@@ -87,6 +88,8 @@ public:
 signals:
     void debugMessage(QString text, QColor color);
     void status(QString device, int link, int deviceStatus, int xStatus, int yStatus, int zStatus);
+    // A program file was opened or saved.
+    void programFileUsed(QString filePath);
 
 public slots:
     // The refresh timer's tick: the link is taken as lost when no record
@@ -113,9 +116,27 @@ public:
     // takes that directory, its written flag becomes 1 and its changes count
     // as saved. Reports the outcome in the print dock.
     bool saveProgram(MyTableWidget *program, const QString &dir);
+    // Saves `program` to its own file; a program never saved asks for a
+    // folder first. False when cancelled or failed.
+    bool saveToOwnFile(MyTableWidget *program);
+    // Save (the button, Ctrl+S): the current program to its own file.
+    bool saveCurrentProgram();
+    // Save As (the button, Ctrl+Shift+S): the current program into a folder
+    // the operator chooses.
+    bool saveCurrentProgramAs();
+    // The programs whose rows differ from their file (or that have none),
+    // the text of an open cell editor counted.
+    QList<MyTableWidget *> changedPrograms();
+    // How messages name an open program: by name, tab and controller tab,
+    // since two programs may carry the same name.
+    static QString programPlace(const MyTableWidget *program);
     // Opens a program file as a new program tab; false (and no tab) when it
     // cannot be read. Reports the outcome in the print dock.
     bool openProgram(const QString &filePath);
+
+    // The folder the open and save dialogs start in when the program has
+    // none of its own: the one used last. Empty: the working folder.
+    static QString startFolder;
 
     // Questions the program slots ask the operator; tests replace them.
     // The directory to save into (empty: cancelled).
@@ -130,6 +151,13 @@ public:
     // Whether to replace an existing file that is not the program's own
     // (true: replace).
     static std::function<bool(QWidget *parent, const QString &filePath)> askReplaceFile;
+    // What to download of a program changed since its last compile.
+    enum class StaleScriptAnswer { CompileAndDownload, DownloadOlder, Cancel };
+    static std::function<StaleScriptAnswer(QWidget *parent, const QString &programName)> askStaleDownload;
+    // Whether to delete the stored program from the controller (true: delete).
+    static std::function<bool(QWidget *parent, const QString &program, const QString &device)> askDeleteStored;
+    // Whether to load the firmware image into the controller (true: load).
+    static std::function<bool(QWidget *parent, const QString &imagePath, const QString &device)> askFirmwareUpdate;
 
     // ---- dry run
     // One orange line in the print dock per doubtful cell of `rows`, for the
@@ -211,6 +239,7 @@ private slots:
     void on_pbUpLine_clicked();
     void on_pbDownLine_clicked();
     void on_pbSaveFile_clicked();
+    void on_pbSaveFileAs_clicked();
     void on_pbOpenFile_clicked();
 
     // ---- compiling, downloading and running programs on the controller
@@ -235,7 +264,23 @@ private:
     // Where a dry run starts, and a line saying so.
     DryRunStart dryRunStart(QString *note) const;
     // ---- programs
+    // A new program tab, in front.
     MyTableWidget *addProgramTab(const QString &name);
+    // The tab title: the name, marked while the script is older than the rows.
+    void showProgramTitle(MyTableWidget *program);
+    void applyProgramKeys();
+    // Asks for the folder to save `program` into; empty when cancelled.
+    QString askSaveDirectory(const MyTableWidget *program);
+    // Compiles `program` into its script beside its file; false, with a
+    // line saying why, when it cannot.
+    bool compileProgram(MyTableWidget *program);
+    // Whether the program's script may be downloaded: compiled from the rows
+    // as they are, or, when they changed since, as the operator answers
+    // (compiled again now, or the older script).
+    bool scriptMayGo(MyTableWidget *program);
+    // The update's outcome in the print dock; after a success the About
+    // page reads the versions again.
+    void showUpdateResult(int result);
     // Whether `program` may be saved as `filePath`: never over a file of
     // another open program; over a file read only in part, or a file that
     // is not its own, only as the operator answers. Says why not.
@@ -365,6 +410,8 @@ private:
 
     // ---- programs
     NewFile *newFileDialog = nullptr;
+    QShortcut *saveShortcut = nullptr;
+    QShortcut *saveAsShortcut = nullptr;
     // Sample number of the next curve points: one per successful refresh.
     int curveSample = 0;
 

@@ -39,6 +39,30 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>Connect at start</source>
+        <translation>启动时连接</translation>
+    </message>
+    <message>
+        <source>Connect this controller whenever the workbench starts</source>
+        <translation>每次启动工作台时连接此控制器</translation>
+    </message>
+    <message>
+        <source>Connected before</source>
+        <translation>曾连接的控制器</translation>
+    </message>
+    <message>
+        <source>Pick a controller to fill in its address and port</source>
+        <translation>选择一个控制器以填入其地址和端口</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>移除</translation>
+    </message>
+    <message>
+        <source>Remove the picked controller from this list (Del)</source>
+        <translation>从列表中移除所选控制器 (Del)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -93,6 +117,70 @@
     <message>
         <source>English</source>
         <translation>English</translation>
+    </message>
+    <message>
+        <source>Recent Programs</source>
+        <translation>最近的程序</translation>
+    </message>
+    <message>
+        <source>New Program</source>
+        <translation>新建程序</translation>
+    </message>
+    <message>
+        <source>New program in the controller tab in front</source>
+        <translation>在当前控制器页中新建程序</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>Open Program...</source>
+        <translation>打开程序...</translation>
+    </message>
+    <message>
+        <source>Open a program file in the controller tab in front</source>
+        <translation>在当前控制器页中打开程序文件</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save the program in front to its own file</source>
+        <translation>将当前程序保存到其文件</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Save the program in front into a folder of your choice</source>
+        <translation>将当前程序保存到所选文件夹</translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation>Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation>关闭工作台</translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation>Ctrl+Q</translation>
     </message>
 </context>
 <context>
@@ -1108,6 +1196,128 @@
         <source>tick two axes</source>
         <translation>请勾选两个轴</translation>
     </message>
+    <message>
+        <source>These programs were changed and not saved:
+%1</source>
+        <translation>以下程序已修改但未保存：
+%1</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold &quot;/&quot;</source>
+        <translation>程序名 %1 被拒绝：文件名不能包含“/”</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold A NUL Character</source>
+        <translation>程序名 %1 被拒绝：文件名不能包含空字符（NUL）</translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: &quot;.&quot; And &quot;..&quot; Name Folders, Not Files</source>
+        <translation>程序名 %1 被拒绝：“.”和“..”表示文件夹，不能作文件名</translation>
+    </message>
+    <message>
+        <source>Program Name Refused: It Is %1 Bytes Long, A Program Name Holds At Most %2 Bytes</source>
+        <translation>程序名被拒绝：长度为 %1 字节，程序名最多 %2 字节</translation>
+    </message>
+    <message>
+        <source>Download Program</source>
+        <translation>下载程序</translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed Since Its Last Compile.</source>
+        <translation>程序 %1 在上次编译后已被修改。</translation>
+    </message>
+    <message>
+        <source>Compile and Download</source>
+        <translation>编译并下载</translation>
+    </message>
+    <message>
+        <source>Download the Older Compiled Program</source>
+        <translation>下载上次编译的旧程序</translation>
+    </message>
+    <message>
+        <source>Delete Stored Program</source>
+        <translation>删除控制卡中的程序</translation>
+    </message>
+    <message>
+        <source>Delete program %1 from controller %2?</source>
+        <translation>从控制卡 %2 中删除程序 %1？</translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation>升级固件</translation>
+    </message>
+    <message>
+        <source>Load firmware image %1 into controller %2?</source>
+        <translation>将固件文件 %1 写入控制卡 %2？</translation>
+    </message>
+    <message>
+        <source>Save The Program To Its Own File; A Program Never Saved Asks For A Folder (%1)</source>
+        <translation>保存程序到它自己的文件；从未保存过的程序会先询问保存目录（%1）</translation>
+    </message>
+    <message>
+        <source>Save The Program Into A Folder Of Your Choice (%1)</source>
+        <translation>将程序保存到所选目录（%1）</translation>
+    </message>
+    <message>
+        <source>Delete The Chosen Stored Program From The Controller</source>
+        <translation>从控制卡中删除所选的程序</translation>
+    </message>
+    <message>
+        <source>%1 (changed since compile)</source>
+        <translation>%1（编译后已修改）</translation>
+    </message>
+    <message>
+        <source>Changed since its last compile: Download asks whether to compile it first</source>
+        <translation>上次编译后已修改：下载时会询问是否先编译</translation>
+    </message>
+    <message>
+        <source>Download Cancelled: Program %1 Changed Since Its Last Compile</source>
+        <translation>已取消下载：程序 %1 在上次编译后已修改</translation>
+    </message>
+    <message>
+        <source>Delete Cancelled: %1 Stays On %2</source>
+        <translation>已取消删除：%1 仍保留在 %2 中</translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Cancelled</source>
+        <translation>控制卡：%1 已取消固件升级</translation>
+    </message>
+    <message>
+        <source>%1 : %2 (at start)</source>
+        <translation>%1 : %2 (启动时连接)</translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>The dock layout kept in %1 is not usable: the docks keep their places</source>
+        <translation>%1 中保存的停靠窗口布局不可用：停靠窗口保持原位</translation>
+    </message>
+    <message>
+        <source>Connect At Start, Controller-IP：%1  Port：%2</source>
+        <translation>启动时连接，控制器IP：%1  端口：%2</translation>
+    </message>
+    <message>
+        <source>Settings could not be written to %1</source>
+        <translation>设置无法写入 %1</translation>
+    </message>
+    <message>
+        <source>Recent program %1 no longer exists: it is taken off the list</source>
+        <translation>最近的程序 %1 已不存在：已从列表中移除</translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults (the damaged file is kept as %2)</source>
+        <translation>设置文件 %1 无法读取：工作台以默认设置启动（损坏的文件保存为 %2）</translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults</source>
+        <translation>设置文件 %1 无法读取：工作台以默认设置启动</translation>
+    </message>
+    <message>
+        <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
+        <translation>%3 中的设置 %1 = &quot;%2&quot; 不可用：使用其默认值</translation>
+    </message>
 </context>
 <context>
     <name>TQD2810View</name>
@@ -1646,6 +1856,10 @@ background-color:rgb(243, 255, 160);</translation>
 background-color:rgb(179, 231, 133);</source>
         <translation>color:rgb(0, 0, 0);
 background-color:rgb(179, 231, 133);</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
     </message>
 </context>
 </TS>

@@ -39,6 +39,30 @@
         <source>Cancel</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Connect at start</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect this controller whenever the workbench starts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connected before</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pick a controller to fill in its address and port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove the picked controller from this list (Del)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -93,6 +117,70 @@
     <message>
         <source>English</source>
         <translation>中文</translation>
+    </message>
+    <message>
+        <source>Recent Programs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New program in the controller tab in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Program...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a program file in the controller tab in front</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the program in front to its own file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the program in front into a folder of your choice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Shift+S</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the workbench</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ctrl+Q</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1106,6 +1194,127 @@
     </message>
     <message>
         <source>tick two axes</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>These programs were changed and not saved:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold &quot;/&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: A File Name Cannot Hold A NUL Character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name %1 Refused: &quot;.&quot; And &quot;..&quot; Name Folders, Not Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program Name Refused: It Is %1 Bytes Long, A Program Name Holds At Most %2 Bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program %1 Was Changed Since Its Last Compile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compile and Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download the Older Compiled Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Stored Program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete program %1 from controller %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update Firmware</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load firmware image %1 into controller %2?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save The Program To Its Own File; A Program Never Saved Asks For A Folder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save The Program Into A Folder Of Your Choice (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete The Chosen Stored Program From The Controller</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (changed since compile)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changed since its last compile: Download asks whether to compile it first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download Cancelled: Program %1 Changed Since Its Last Compile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete Cancelled: %1 Stays On %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller: %1 Update Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 : %2 (at start)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 : %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The dock layout kept in %1 is not usable: the docks keep their places</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect At Start, Controller-IP：%1  Port：%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings could not be written to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recent program %1 no longer exists: it is taken off the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults (the damaged file is kept as %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings file %1 could not be read: the workbench starts with its defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1641,6 +1850,10 @@ background-color:rgb(243, 255, 160);</source>
     <message>
         <source>color:rgb(0, 0, 0);
 background-color:rgb(179, 231, 133);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save As</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -48,7 +48,7 @@ private slots:
     void signalsAndSlotsArePresent();
     void tabWidgetIsCreatedOnce();
     void openingTwiceFocusesTheTab();
-    void newTabIsLastAndCurrentStays();
+    void newTabIsLastAndComesToTheFront();
     void viewIsBoundToController();
     void closingMiddleTabDestroysItsView();
     void closeRequestWithoutTabDoesNothing();
@@ -62,7 +62,8 @@ private slots:
 void TestCenterWidget::signalsAndSlotsArePresent()
 {
     const QMetaObject &meta = CenterWidget::staticMetaObject;
-    for (const char *signal : {"debugMessage(QString,QColor)", "status(QString,int,int,int,int,int)"})
+    for (const char *signal : {"debugMessage(QString,QColor)", "status(QString,int,int,int,int,int)",
+                               "deviceShown(int)"})
         QVERIFY2(meta.indexOfSignal(signal) >= 0, signal);
     for (const char *slot : {"addDevice(QTreeWidgetItem*,int)", "removeTabFromTabWidget(int)",
                              "refreshTabMachinePara(int,machine_status)"})
@@ -87,28 +88,33 @@ void TestCenterWidget::openingTwiceFocusesTheTab()
     QSignalSpy messages(&host, &CenterWidget::debugMessage);
     QVERIFY(messages.isValid());
 
+    QSignalSpy shown(&host, &CenterWidget::deviceShown);
     host.openDeviceView(device(0));
     host.openDeviceView(device(1));
-    QCOMPARE(tabs->currentIndex(), 0);
-    tabs->setCurrentIndex(1);
+    QCOMPARE(tabs->currentIndex(), 1);
     host.openDeviceView(device(0));
 
     QCOMPARE(tabTitles(tabs), (QStringList{"TQD2810-0", "TQD2810-1"}));
     QCOMPARE(tabs->currentIndex(), 0);
     QCOMPARE(messageTexts(messages), (QStringList{"Open TQD2810-0Device Operater", "Open TQD2810-1Device Operater",
                                                   "Device Operater Opened"}));
+    // Each tab that came to the front named its controller.
+    QCOMPARE(shown.count(), 3);
+    QCOMPARE(shown.at(0).at(0).toInt(), 0);
+    QCOMPARE(shown.at(1).at(0).toInt(), 1);
+    QCOMPARE(shown.at(2).at(0).toInt(), 0);
 }
 
-void TestCenterWidget::newTabIsLastAndCurrentStays()
+void TestCenterWidget::newTabIsLastAndComesToTheFront()
 {
     CenterWidget host;
     QTabWidget *tabs = host.getTabWidget();
     host.openDeviceView(device(4));
     host.openDeviceView(device(2));
-    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
     host.openDeviceView(device(3));
     QCOMPARE(tabTitles(tabs), (QStringList{"TQD2810-4", "TQD2810-2", "TQD2810-3"}));
-    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(tabs->currentIndex(), 2);
     QCOMPARE(tabs->widget(2)->objectName(), QStringLiteral("TQD2810-3"));
     QVERIFY(qobject_cast<TQD2810View *>(tabs->widget(2)));
 }

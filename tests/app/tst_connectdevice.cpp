@@ -21,7 +21,7 @@ private slots:
     void confirm_data();
     void confirm();
     void cancelKeepsTypedValues();
-    void languageChangeRestoresDefaults();
+    void languageChangeKeepsTypedValues();
     void addressField_data();
     void addressField();
     void addressFieldNeverOverflows();
@@ -41,7 +41,8 @@ void TestConnectDevice::formShowsDefaults()
     ConnectDevice dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("ConnectDevice"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Connect"));
-    QCOMPARE(dialog.size(), QSize(432, 314));
+    // Wider than the fields: the controllers connected before sit beside them.
+    QCOMPARE(dialog.size(), QSize(700, 314));
     QVERIFY(dialog.isHidden());
     QVERIFY(!dialog.isModal());
     QCOMPARE(QMetaType::type("CONNECT_DEVICE"), qMetaTypeId<CONNECT_DEVICE>());
@@ -148,15 +149,15 @@ void TestConnectDevice::cancelKeepsTypedValues()
     QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("9100"));
 }
 
-void TestConnectDevice::languageChangeRestoresDefaults()
+void TestConnectDevice::languageChangeKeepsTypedValues()
 {
     ConnectDevice dialog;
     child<QLineEdit>(dialog, "leAddr")->setText(QStringLiteral("127.0.0.9"));
     child<QLineEdit>(dialog, "lePort")->setText(QStringLiteral("9100"));
     QEvent change(QEvent::LanguageChange);
     QApplication::sendEvent(&dialog, &change);
-    QCOMPARE(child<QLineEdit>(dialog, "leAddr")->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("8088"));
+    QCOMPARE(child<QLineEdit>(dialog, "leAddr")->text(), QStringLiteral("127.0.0.9"));
+    QCOMPARE(child<QLineEdit>(dialog, "lePort")->text(), QStringLiteral("9100"));
     QCOMPARE(child<QComboBox>(dialog, "cbDeviceList")->itemText(0), QStringLiteral("TQD2810"));
 }
 

@@ -3,6 +3,8 @@
 #include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
+#include "mytablewidget.h"
+#include "tqd2810view.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810library.h"
@@ -161,6 +163,8 @@ private slots:
     void windowGoesWhileOpening();
     void fifteenCharacterAddressIsCarriedWhole();
     void doubleClickOpensOneTabAndFocusesIt();
+    void treeFollowsTheTabInFront();
+    void capitalsTypedIntoAProgramStayThere();
     void closingMiddleOfThreeTabs();
     void lostLinkShowsAndComesBack();
     void closeConnectWithoutControllerItemDoesNothing_data();
@@ -371,10 +375,12 @@ void TestConnecting::doubleClickOpensOneTabAndFocusesIt()
     bench.doubleClick(bench.topItem());
     QCOMPARE(bench.tabs()->count(), 0);
 
+    // Each double click brings its controller's tab to the front, a tab
+    // just opened included.
     bench.doubleClick(bench.controllerItem(0));
     bench.doubleClick(bench.controllerItem(1));
     QCOMPARE(bench.tabTitles(), (QStringList{"TQD2810-0", "TQD2810-1"}));
-    QCOMPARE(bench.tabs()->currentIndex(), 0);
+    QCOMPARE(bench.tabs()->currentIndex(), 1);
 
     bench.tabs()->setCurrentIndex(1);
     bench.doubleClick(bench.controllerItem(0));
@@ -382,6 +388,83 @@ void TestConnecting::doubleClickOpensOneTabAndFocusesIt()
     QCOMPARE(bench.tabs()->currentIndex(), 0);
     QCOMPARE(bench.log().mid(logBefore),
              (QStringList{"Open TQD2810-0Device Operater", "Open TQD2810-1Device Operater", "Device Operater Opened"}));
+}
+
+// The tree shows chosen the controller whose tab is in front, so that
+// CloseConnect (Shift+X) closes the controller the operator sees.
+void TestConnecting::treeFollowsTheTabInFront()
+{
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    bench.connectTo(simulator.port());
+    bench.doubleClick(bench.controllerItem(0));
+    bench.doubleClick(bench.controllerItem(1));
+    QCOMPARE(bench.tree()->currentItem(), bench.controllerItem(1));
+
+    bench.tabs()->setCurrentIndex(0);
+    QCOMPARE(bench.tree()->currentItem(), bench.controllerItem(0));
+    QApplication::setActiveWindow(bench.window);
+    QVERIFY(QTest::qWaitForWindowActive(bench.window));
+    QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
+    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{1});
+    QCOMPARE(bench.tabs()->currentIndex(), 0);
+
+    // The tab in front has no controller now: no item stays chosen, and
+    // Shift+X closes nothing.
+    bench.tabs()->setCurrentIndex(1);
+    QCOMPARE(bench.tree()->currentItem(), bench.controllerItem(0));
+    bench.tabs()->setCurrentIndex(0);
+    QCOMPARE(bench.tree()->currentItem(), nullptr);
+    QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
+    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{1});
+}
+
+// Characters typed on a program cell go into the cell, capitals included:
+// Shift+X and Shift+C reach CloseConnect and Connect only where no table or
+// text field has the focus.
+void TestConnecting::capitalsTypedIntoAProgramStayThere()
+{
+    Workbench bench;
+    bench.connectTo(simulator.port());
+    bench.doubleClick(bench.controllerItem(0));
+    auto *view = bench.window->findChild<TQD2810View *>(QStringLiteral("TQD2810-0"));
+    QVERIFY(view);
+    view->findChild<QTabWidget *>(QStringLiteral("tw"))->setCurrentIndex(4);
+    view->createNewFile(QStringLiteral("keys"));
+    MyTableWidget *program = view->currentProgram();
+    program->insertEmptyRow(0);
+    program->insertEmptyRow(1);
+    program->setCurrentCell(0, 1);
+    QApplication::setActiveWindow(bench.window);
+    QVERIFY(QTest::qWaitForWindowActive(bench.window));
+    program->setFocus();
+    QTRY_VERIFY(program->hasFocus());
+
+    QTest::keyClick(program, 'X', Qt::ShiftModifier);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QTest::keyClicks(editor, QStringLiteral("Cy"));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(program->item(0, 1)->text(), QStringLiteral("XCy"));
+    // Tab went on to the next cell, in its editor.
+    QCOMPARE(program->currentColumn(), 2);
+    auto *nextEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(nextEditor && program->viewport()->isAncestorOf(nextEditor));
+    QTest::keyClick(nextEditor, Qt::Key_Escape);
+
+    // On a Func cell typed capitals stay with the table as well.
+    program->setCurrentCell(1, 0);
+    program->setFocus();
+    QTest::keyClick(program, 'C', Qt::ShiftModifier);
+    QTest::keyClick(program, 'X', Qt::ShiftModifier);
+    QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
+    QCOMPARE(bench.controllerItems().size(), 1);
+    QVERIFY(!Workbench::connectDialog()->isVisible());
+
+    // Outside the table Shift+X is CloseConnect again.
+    bench.tree()->setFocus();
+    QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
+    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{});
 }
 
 void TestConnecting::closingMiddleOfThreeTabs()

@@ -5,6 +5,7 @@
 
 #include <QBoxLayout>
 #include <QDockWidget>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -20,6 +21,7 @@ private slots:
     void lineIsPlainText();
     void lineBreaksAreEscaped();
     void floodGoesInBatches();
+    void newestLineStaysInView();
     void messageWithoutContentIsDropped();
     void consoleKeys_data();
     void consoleKeys();
@@ -172,6 +174,37 @@ void TestDebugMessage::floodGoesInBatches()
     // The next pass starts afresh: a line goes in at once again.
     dock.owner.addTextToStatusDock(QStringLiteral("after"), Qt::black);
     QCOMPARE(document->blockCount(), count + 1);
+}
+
+// The newest line stays in view when the dock shrinks (another dock is
+// placed, the window is laid out anew); a log scrolled back stays there
+// until the next line arrives.
+void TestDebugMessage::newestLineStaysInView()
+{
+    LogDock dock;
+    QDockWidget *widget = dock.owner.getDockWidget();
+    widget->resize(600, 300);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    for (int i = 0; i < 200; ++i)
+        dock.owner.addTextToStatusDock(QString("line %1").arg(i), Qt::black);
+    QTRY_COMPARE(dock.log->document()->blockCount(), 200);
+    QScrollBar *bar = dock.log->verticalScrollBar();
+    QCOMPARE(bar->value(), bar->maximum());
+
+    widget->resize(600, 150);
+    QTRY_VERIFY(dock.log->viewport()->height() < 150);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(dock.log->viewport()->rect().contains(dock.log->cursorRect()));
+
+    const int back = bar->maximum() / 2;
+    bar->setValue(back);
+    widget->resize(600, 120);
+    QTRY_VERIFY(dock.log->viewport()->height() < 120);
+    QCOMPARE(bar->value(), back);
+    dock.owner.addTextToStatusDock(QStringLiteral("newest"), Qt::black);
+    QCOMPARE(dock.log->document()->blockCount(), 201);
+    QVERIFY(dock.log->viewport()->rect().contains(dock.log->cursorRect()));
 }
 
 void TestDebugMessage::messageWithoutContentIsDropped()

@@ -90,7 +90,7 @@ private slots:
         const QList<ToolPathPlot *> plots = window->findChildren<ToolPathPlot *>();
         QCOMPARE(plots.size(), 3);
         for (ToolPathPlot *plot : plots)
-            QCOMPARE(plot->points().size(), r.path.size());
+            QCOMPARE(plot->projection().points().size(), r.path.size());
 
         // The error line names its row: a click selects it in the table.
         auto *ending = window->findChild<QLabel *>("lbEnding");

@@ -113,10 +113,15 @@ private:
 class TestInterfaceThread : public QObject {
     Q_OBJECT
 private slots:
-    void init() { TQD2810View::firmwareFileDialog = nativeDialog; }
+    void init()
+    {
+        TQD2810View::firmwareFileDialog = nativeDialog;
+        TQD2810View::askFirmwareUpdate = nativeQuestion;
+    }
     void initTestCase()
     {
         nativeDialog = TQD2810View::firmwareFileDialog;
+        nativeQuestion = TQD2810View::askFirmwareUpdate;
         QVERIFY(files.isValid());
     }
 
@@ -136,6 +141,7 @@ private:
         if (image.isEmpty())
             return false;
         TQD2810View::firmwareFileDialog = [image](QWidget *, const QString &, const QString &) { return image; };
+        TQD2810View::askFirmwareUpdate = [](QWidget *, const QString &, const QString &) { return true; };
         QSignalSpy records(view, &TQD2810View::status);
         if (!records.wait(Slow))
             return false;
@@ -145,6 +151,7 @@ private:
     }
 
     decltype(TQD2810View::firmwareFileDialog) nativeDialog;
+    decltype(TQD2810View::askFirmwareUpdate) nativeQuestion;
     QTemporaryDir files;
 };
 
@@ -246,7 +253,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     QCOMPARE(messages, QStringList{"Controller: 0 Start Download File"});
     // The view says what it sends while it waits.
     auto *busyRow = downloading->findChild<QWidget *>(QStringLiteral("busyRow"));
-    QVERIFY(busyRow->isVisible());
+    QVERIFY(busyRow->isVisibleTo(downloading)); // its tab may be behind the other
     const QString busy = downloading->findChild<QLabel *>(QStringLiteral("lbBusy"))->text();
     QVERIFY2(busy.startsWith(QString("Downloading largest.bin (%1), ")
                                  .arg(QLocale().formattedDataSize(TQD_MAX_FIRMWARE_BYTES))),
@@ -255,7 +262,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     // The library gives up on the frozen controller after its bound.
     QTRY_VERIFY_WITH_TIMEOUT(answered, Slow);
     QCOMPARE(messages.last(), QString::fromUtf8("Controller: 0 Update Fail, Err Code\xef\xbc\x9a%1").arg(TQD_ERR_TIMEOUT));
-    QVERIFY(!busyRow->isVisible());
+    QVERIFY(!busyRow->isVisibleTo(downloading));
     QVERIFY(loopTurned);
     // Meanwhile the other controller's fields went on changing.
     QVERIFY2(positions.size() >= 3, qPrintable(QString::number(positions.size())));

@@ -1,7 +1,15 @@
 // The main window's frame: form, menus, docks and their check marks, the
-// central tab area, the device tree, and showing the connect dialog.
+// central tab area, the device tree, showing the connect dialog, and the
+// question about changed programs when it closes.
+#include "closequestion.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
+#include "mytablewidget.h"
+#include "openedtab.h"
+#include "programfile.h"
+#include "scopedhook.h"
+#include "simulatorprocess.h"
+#include "tqd2810library.h"
 
 #include <QAbstractButton>
 #include <QDockWidget>
@@ -11,6 +19,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -57,6 +66,8 @@ public:
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
+    // The window leaves its controller open at exit; the next test opens id 0 again.
+    void cleanup() { TQD2810_Close_Device(0); }
     void windowFrame();
     void slotsArePresent();
     void menusInOrder();
@@ -72,6 +83,11 @@ private slots:
     void connectShowsDialogOnlyWhenHidden();
     void shiftCShowsDialog();
     void languageEntrySwitchesLanguage();
+    void closingAsksAboutChangedPrograms_data();
+    void closingAsksAboutChangedPrograms();
+
+private:
+    SimulatorProcess simulator;
 };
 
 void TestMainWindow::windowFrame()
@@ -122,7 +138,6 @@ void TestMainWindow::menusInOrder()
     }
     QCOMPARE(titles, (QStringList{"File", "Controller", "Windows", "Setting"}));
     QCOMPARE(names, (QStringList{"menuFile", "menuDevice", "actionWindows", "menu"}));
-    QVERIFY(window.findChild<QMenu *>(QStringLiteral("menuFile"))->actions().isEmpty());
 }
 
 void TestMainWindow::menuActions_data()
@@ -339,6 +354,79 @@ void TestMainWindow::languageEntrySwitchesLanguage()
         QCOMPARE(action(window, "actionOpenDevice")->text(), connectTexts.at(use));
     }
     QVERIFY(connectDialog()->isHidden());
+}
+
+void TestMainWindow::closingAsksAboutChangedPrograms_data()
+{
+    using A = closequestion::ProgramsAnswer;
+    QTest::addColumn<bool>("change");  // the two programs changed
+    QTest::addColumn<int>("answer");   // closequestion::ProgramsAnswer
+    QTest::addColumn<QString>("folder"); // the folder chosen for the new program
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("written"); // files holding the changed rows
+    QTest::newRow("Save All") << true << int(A::SaveAll) << "new" << true << QStringList{"fresh", "opened"};
+    // Every program is tried; the window stays while one is not saved.
+    QTest::newRow("Save All, folder not chosen") << true << int(A::SaveAll) << "" << false << QStringList{"opened"};
+    QTest::newRow("Save All, save fails") << true << int(A::SaveAll) << "missing" << false << QStringList{"opened"};
+    QTest::newRow("Discard") << true << int(A::Discard) << "new" << true << QStringList{};
+    QTest::newRow("Cancel") << true << int(A::Cancel) << "new" << false << QStringList{};
+    QTest::newRow("nothing changed: no question") << false << int(A::Cancel) << "new" << true << QStringList{};
+}
+
+// Closing the window with changed programs asks once, listing them all;
+// Save All saves each to its own file (a folder asked for only for the
+// program never saved) and closes only when every save succeeded.
+void TestMainWindow::closingAsksAboutChangedPrograms()
+{
+    QFETCH(bool, change);
+    QFETCH(int, answer);
+    QFETCH(QString, folder);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, written);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("new"));
+    const QString openedFile = dir.filePath("opened.tqd");
+    QVERIFY(ProgramFile::save(openedFile, ProgramRows(1)));
+    if (!simulator.isRunning())
+        QVERIFY(simulator.start());
+
+    QStringList asked, folders;
+    const ScopedHook<decltype(closequestion::programsAnswerHook)> question(
+        closequestion::programsAnswerHook, [&](const QStringList &programs) {
+            asked = programs;
+            return closequestion::ProgramsAnswer(answer);
+        });
+    const ScopedHook<decltype(TQD2810View::chooseSaveDirectory)> chooser(
+        TQD2810View::chooseSaveDirectory, [&](QWidget *, const QString &, const QString &) {
+            folders << "asked";
+            return folder.isEmpty() ? QString() : dir.filePath(folder);
+        });
+    {
+        MainWindow window;
+        window.show();
+        TQD2810View *view = connectAndOpenTab(window, simulator.port());
+        QVERIFY(view);
+        view->createNewFile("fresh");
+        MyTableWidget *fresh = view->currentProgram();
+        QVERIFY(view->openProgram(openedFile));
+        MyTableWidget *opened = view->currentProgram();
+        if (change) {
+            fresh->insertEmptyRow(0);
+            opened->insertEmptyRow(0);
+        }
+
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(asked, change ? (QStringList{"Program fresh (Tab 1 Of TQD2810-0)", "Program opened (Tab 2 Of TQD2810-0)"})
+                               : QStringList{});
+        // A folder is asked for the program never saved, and only for it.
+        QCOMPARE(folders.size(), answer == int(closequestion::ProgramsAnswer::SaveAll) && change ? 1 : 0);
+        QCOMPARE(window.isVisible(), !closed);
+    }
+    QCOMPARE(QFile::exists(dir.filePath("new/fresh.tqd")), written.contains("fresh"));
+    ProgramFile::ReadResult file;
+    QVERIFY(ProgramFile::load(openedFile, &file));
+    QCOMPARE(file.rows.size(), written.contains("opened") ? 2 : 1);
 }
 
 QTEST_MAIN(TestMainWindow)

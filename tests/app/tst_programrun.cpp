@@ -4,6 +4,7 @@
 #include "mytablewidget.h"
 #include "programcompiler.h"
 #include "programfile.h"
+#include "scopedhook.h"
 #include "viewfixture.h"
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <sys/resource.h>
 
@@ -112,6 +114,21 @@ public:
 
     QList<Message> messages;
     int mode = 0; // machine_run_status of the last status summary
+
+    // The operator's answers to the view's questions, and the questions.
+    QStringList questions;
+    bool deleteAnswer = true;
+    TQD2810View::StaleScriptAnswer staleAnswer = TQD2810View::StaleScriptAnswer::Cancel;
+    ScopedHook<decltype(TQD2810View::askDeleteStored)> deleteHook{
+        TQD2810View::askDeleteStored, [this](QWidget *, const QString &program, const QString &device) {
+            questions << "delete " + program + " from " + device;
+            return deleteAnswer;
+        }};
+    ScopedHook<decltype(TQD2810View::askStaleDownload)> staleHook{
+        TQD2810View::askStaleDownload, [this](QWidget *, const QString &program) {
+            questions << "stale " + program;
+            return staleAnswer;
+        }};
 
 private:
     void watch()
@@ -316,10 +333,74 @@ private slots:
         QCOMPARE(v.number("leXRealPos"), 5.0);
         QCOMPARE(v.texts(), QStringList{"Download Success"}); // Start shows nothing when it works
 
+        // Del asks first, naming the program and the controller; a No
+        // sends nothing and the program stays stored.
+        v.deleteAnswer = false;
+        QCOMPARE(v.requestsDuring([&] { v.button("pbCloseFile")->click(); }), QList<QByteArray>{});
+        QCOMPARE(v.questions, QStringList{"delete square.elo from TQD2810-0"});
+        QCOMPARE(v.texts().last(), QString("Delete Cancelled: square.elo Stays On TQD2810-0"));
+        QVERIFY(v.waitForPolls(2));
+        QVERIFY(v.listed("square.elo"));
+
+        v.deleteAnswer = true;
+        v.messages.clear();
         QCOMPARE(v.requestsDuring([&] { v.button("pbCloseFile")->click(); }),
                  QList<QByteArray>{"delete-script name=square.elo"});
         QTRY_VERIFY_WITH_TIMEOUT(!v.listed("square.elo"), 2000);
-        QCOMPARE(v.texts(), QStringList{"Download Success"});
+        QCOMPARE(v.texts(), QStringList{});
+        QCOMPARE(v.questions.size(), 2);
+    }
+
+    // A program changed since its compile says so in its tab's title, and
+    // Download asks what to send: the rows as they are (compiled now), the
+    // older script, or nothing.
+    void staleScriptIsMarkedAndAsked_data()
+    {
+        QTest::addColumn<int>("answer"); // TQD2810View::StaleScriptAnswer
+        QTest::addColumn<QList<QByteArray>>("sent");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<bool>("markAfter");
+        using A = TQD2810View::StaleScriptAnswer;
+        QTest::newRow("compile and download")
+            << int(A::CompileAndDownload) << QList<QByteArray>{"download kind=2 name=grown.elo bytes=80"}
+            << QStringList{"Compile Success, Please Download", "Download Success"} << false;
+        QTest::newRow("the older script") << int(A::DownloadOlder)
+                                          << QList<QByteArray>{"download kind=2 name=grown.elo bytes=60"}
+                                          << QStringList{"Download Success"} << true;
+        QTest::newRow("cancel") << int(A::Cancel) << QList<QByteArray>{}
+                                << QStringList{"Download Cancelled: Program grown Changed Since Its Last Compile"}
+                                << true;
+    }
+    void staleScriptIsMarkedAndAsked()
+    {
+        QFETCH(int, answer);
+        QFETCH(QList<QByteArray>, sent);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, markAfter);
+
+        RunView v;
+        QVERIFY(v.start());
+        MyTableWidget *program = v.compiledProgram(dir.path(), "grown", shortMove);
+        QTabWidget *tabs = v.widget<QTabWidget>("programTab");
+        QCOMPARE(tabs->tabText(0), QString("grown"));
+
+        // An edit marks the tab; undoing it back to the compiled rows does not.
+        program->insertEmptyRow(0);
+        QCOMPARE(tabs->tabText(0), QString("grown (changed since compile)"));
+        program->undoStack()->undo();
+        QCOMPARE(tabs->tabText(0), QString("grown"));
+        QCOMPARE(v.requestsDuring([&] { v.button("pbDownloadFile")->click(); }),
+                 QList<QByteArray>{"download kind=2 name=grown.elo bytes=60"});
+        QVERIFY(v.questions.isEmpty());
+
+        program->insertEmptyRow(3);
+        v.messages.clear();
+        v.staleAnswer = TQD2810View::StaleScriptAnswer(answer);
+        QCOMPARE(v.requestsDuring([&] { v.button("pbDownloadFile")->click(); }), sent);
+        QCOMPARE(v.questions, QStringList{"stale grown"});
+        QCOMPARE(v.texts(), texts);
+        QCOMPARE(tabs->tabText(0), markAfter ? QString("grown (changed since compile)") : QString("grown"));
+        QCOMPARE(program->programName(), QString("grown"));
     }
 
     // Two programs of one name: each compiles into a folder of its own (the

@@ -2,6 +2,7 @@
 // program slots: new programs, rows, the chooser over a Func cell, saving,
 // opening and closing program tabs, and one program carried through them all.
 #include "commandcatalogue.h"
+#include "fieldmarker.h"
 #include "mytablewidget.h"
 #include "programrowheader.h"
 #include "mytablewidgetitem.h"
@@ -150,6 +151,16 @@ QLineEdit *openEditor(QAbstractItemView *table)
     return nullptr;
 }
 
+// The New dialog on screen (it has no parent: found among the windows),
+// or null.
+NewFile *shownNewFileDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
 const QColor Black(0, 0, 0, 255);
 const QColor Red(255, 0, 0, 255);
 
@@ -173,6 +184,8 @@ private slots:
     void tableSetup();
     void rowsAndModifiedFlag();
     void newFileDialog();
+    void newRefusesNamesNoFileCanHave_data();
+    void newRefusesNamesNoFileCanHave();
     void lineButtons_data();
     void lineButtons();
     void doubleClickShowsChooserOverFuncCell();
@@ -186,6 +199,7 @@ private slots:
     void partlyReadFileIsKept_data();
     void partlyReadFileIsKept();
     void saveAsksBeforeReplacingAFile();
+    void saveWritesTheProgramsOwnFile();
     void programsOfOneNameNeverShareFiles();
     void longNamesSaveAndCompile();
 
@@ -442,7 +456,9 @@ void TestProgramTable::tableSetup()
         QCOMPARE(table.horizontalHeaderItem(c)->text(), titles.at(c));
         QVERIFY(table.horizontalHeaderItem(c)->textAlignment() & Qt::AlignHCenter);
     }
-    QCOMPARE(table.editTriggers(), QAbstractItemView::EditTriggers(QAbstractItemView::DoubleClicked));
+    // Typing on a cell opens its editor as a double click does.
+    QCOMPARE(table.editTriggers(),
+             QAbstractItemView::EditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed));
     QCOMPARE(table.selectionBehavior(), QAbstractItemView::SelectItems);
     QVERIFY(table.horizontalHeader()->stretchLastSection());
     QCOMPARE(table.directory(), QString());
@@ -496,11 +512,7 @@ void TestProgramTable::newFileDialog()
 {
     ProgramView p;
     p.click("pbNewFile");
-    // The dialog has no parent: find it among the windows.
-    NewFile *newFile = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *candidate = qobject_cast<NewFile *>(w); candidate && candidate->isVisible())
-            newFile = candidate;
+    NewFile *newFile = shownNewFileDialog();
     QVERIFY(newFile);
     QCOMPARE(newFile->windowTitle(), QString("New File"));
     QCOMPARE(newFile->size(), QSize(227, 102));
@@ -522,16 +534,68 @@ void TestProgramTable::newFileDialog()
     QCOMPARE(p.tabs->count(), 2);
     QCOMPARE(p.tabs->tabText(0), QString("twice"));
     QCOMPARE(p.tabs->tabText(1), QString("twice"));
-    QCOMPARE(p.tabs->currentIndex(), 0);
+    // The new program comes to the front: the next NewLine adds to it.
+    QCOMPARE(p.tabs->currentIndex(), 1);
     QVERIFY(p.tabs->tabsClosable());
     QCOMPARE(p.table(1)->objectName(), QString("twice"));
-    QCOMPARE(p.view.currentProgram(), p.table(0));
+    QCOMPARE(p.view.currentProgram(), p.table(1));
+    p.click("pbNewLine");
+    QCOMPARE(p.table(1)->rowCount(), 1);
+    QCOMPARE(p.table(0)->rowCount(), 0);
 
     p.click("pbNewFile");
     QCOMPARE(name->text(), QString("twice"));
     newFile->findChild<QPushButton *>("pbCancel")->click();
     QVERIFY(!newFile->isVisible());
     QCOMPARE(p.tabs->count(), 2);
+}
+
+void TestProgramTable::newRefusesNamesNoFileCanHave_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("slash") << "sq/uare" << true;
+    QTest::newRow("NUL") << QString("a") + QChar(0) + "b" << true;
+    QTest::newRow("dot") << "." << true;
+    QTest::newRow("two dots") << ".." << true;
+    QTest::newRow("201 bytes") << QString(201, 'n') << true;
+    QTest::newRow("67 Chinese characters, 201 bytes") << QString(67, QChar(0x4e00)) << true;
+    QTest::newRow("200 bytes") << QString(200, 'n') << false;
+    QTest::newRow("dots in a name") << "..a" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+}
+
+// New refuses a name that cannot name a file here: a red line, the name
+// marked, the dialog still open; the program can be named again at once.
+void TestProgramTable::newRefusesNamesNoFileCanHave()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    ProgramView p;
+    p.click("pbNewFile");
+    NewFile *newFile = shownNewFileDialog();
+    QVERIFY(newFile);
+    auto *field = newFile->findChild<QLineEdit *>("leFileName");
+    field->setText(name);
+    newFile->findChild<QPushButton *>("pbConfirm")->click();
+
+    QCOMPARE(p.tabs->count(), refused ? 0 : 1);
+    QCOMPARE(newFile->isVisible(), refused);
+    QCOMPARE(fieldmarker::isInvalid(field), refused);
+    QCOMPARE(p.messages.size(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY2(p.messages.at(0).text.startsWith("Program Name"), qPrintable(p.messages.at(0).text));
+        QCOMPARE(p.messages.at(0).color, Red);
+        // The slot refuses it as well, whoever calls it.
+        p.view.createNewFile(name);
+        QCOMPARE(p.tabs->count(), 0);
+        QCOMPARE(p.messages.size(), 2);
+        QTest::keyClicks(field, "x");
+        QVERIFY(!fieldmarker::isInvalid(field));
+        newFile->close();
+    } else {
+        QCOMPARE(p.table(0)->programName(), name);
+    }
 }
 
 void TestProgramTable::lineButtons_data()
@@ -739,7 +803,7 @@ void TestProgramTable::openNamesAndReports()
     p.openFile = file.fileName();
     p.click("pbOpenFile");
     QCOMPARE(p.tabs->count(), 2);
-    QCOMPARE(p.tabs->currentIndex(), 0);
+    QCOMPARE(p.tabs->currentIndex(), 1);
     QCOMPARE(p.tabs->tabText(1), program);
     MyTableWidget *t = p.table(1);
     QCOMPARE(t->programName(), program);
@@ -843,7 +907,8 @@ void TestProgramTable::partlyReadFileIsKept()
         p.click("pbTranslateFile");
         p.saveDirectory = dir.path();
         p.click("pbSaveFile");
-        QCOMPARE(p.questions, (QStringList{"overwrite " + path, "Choose Save Dir ./", "overwrite " + path}));
+        // Save writes to the program's own file: no folder is asked for.
+        QCOMPARE(p.questions, (QStringList{"overwrite " + path, "overwrite " + path}));
         QCOMPARE(p.messageTexts(), (QStringList{QString::fromUtf8("Save Cancelled, File Path：") + path,
                                                 QString::fromUtf8("Save Cancelled, File Path：") + path}));
         QCOMPARE(p.messages.first().color, Black);
@@ -891,17 +956,48 @@ void TestProgramTable::saveAsksBeforeReplacingAFile()
     QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "replace " + path}));
     QCOMPARE(contents(path), ProgramFile::write(t->rows()));
 
-    // Its own file from now on: saved over without a question; a folder
-    // without such a file needs none either.
+    // Its own file from now on: Save writes it without a question; Save As
+    // asks for a folder, starting in its own, and a folder without such a
+    // file needs no further question.
     p.questions.clear();
     p.click("pbSaveFile");
+    QVERIFY(p.questions.isEmpty());
     p.saveDirectory = other.path();
-    p.click("pbSaveFile");
-    QCOMPARE(p.questions, (QStringList{"Choose Save Dir ./", "Choose Save Dir ./"}));
+    p.click("pbSaveFileAs");
+    QCOMPARE(p.questions, QStringList{"Choose Save Dir " + dir.path()});
+    QCOMPARE(t->directory(), other.path());
     // Back into the first folder: that file is no longer its own.
     p.saveDirectory = dir.path();
-    p.click("pbSaveFile");
+    p.click("pbSaveFileAs");
     QCOMPARE(p.questions.last(), "replace " + path);
+}
+
+// Save (Ctrl+S) writes a program opened from a file back to that file with
+// no question; Save As (Ctrl+Shift+S) asks for the folder.
+void TestProgramTable::saveWritesTheProgramsOwnFile()
+{
+    QTemporaryDir dir, other;
+    const QString path = dir.filePath("p.tqd");
+    QVERIFY(writeFile(path, "row;1;device;TQD2810\r\n771;0;;;;;\r\n"));
+    ProgramView p;
+    QApplication::setActiveWindow(&p.view);
+    QVERIFY(QTest::qWaitForWindowActive(&p.view));
+    QVERIFY(p.view.openProgram(path));
+    MyTableWidget *t = p.view.currentProgram();
+    t->insertEmptyRow(1);
+    p.messages.clear();
+
+    QTest::keyClick(&p.view, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(p.questions.isEmpty());
+    QCOMPARE(p.messageTexts(), QStringList{QString::fromUtf8("Save Success, File Path：") + path});
+    QCOMPARE(contents(path), ProgramFile::write(t->rows()));
+    QVERIFY(!t->isModified());
+
+    p.saveDirectory = other.path();
+    QTest::keyClick(&p.view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(p.questions, QStringList{"Choose Save Dir " + dir.path()});
+    QCOMPARE(contents(other.filePath("p.tqd")), ProgramFile::write(t->rows()));
+    QCOMPARE(t->directory(), other.path());
 }
 
 // Two programs of one name never write the same files: the second is
@@ -984,13 +1080,14 @@ void TestProgramTable::programsOfOneNameNeverShareFiles()
     QCOMPARE(second.questions.last(), "replace " + filePath);
 }
 
-// File names of 249 to 255 bytes are legal: the program is saved and
-// compiled under them.
+// The longest name New takes, 200 bytes (a Chinese character counts three),
+// names both files: the program is saved and compiled under it.
 void TestProgramTable::longNamesSaveAndCompile()
 {
     QTemporaryDir dir;
     ProgramView p;
-    const QString name(251, QLatin1Char('n')); // 255 bytes with ".tqd" or ".elo"
+    const QString name = QString(66, QChar(0x4e00)) + "nn";
+    QCOMPARE(name.toUtf8().size(), ProgramFile::MaxNameBytes);
     p.newProgram(name, 2);
     p.saveDirectory = dir.path();
     p.click("pbSaveFile");

@@ -1,8 +1,12 @@
-// The dry run's tool path plot at the sizes its window gives it: every label
-// and axis name inside the widget, no two labels on top of each other, the
-// ticks at round values, and the whole path inside the frame.
+// The dry run's tool path drawing at the sizes its window gives a plot:
+// every label and axis name inside the drawing, no two labels on top of
+// each other, the ticks at round values, and the whole path inside the
+// frame; the plot widget shows exactly what the painter draws.
 #include "chartticks.h"
+#include "toolpathpainter.h"
 #include "toolpathplot.h"
+
+#include <QPainter>
 
 #include <QtTest>
 
@@ -60,33 +64,31 @@ void TestToolPathPlot::labelsInside()
     QFETCH(QPointF, to);
     QFETCH(int, pointSize);
 
-    ToolPathPlot plot(0, 1);
-    if (pointSize > 0) {
-        QFont font = plot.font();
+    QFont font = QWidget().font();
+    if (pointSize > 0)
         font.setPointSize(pointSize);
-        plot.setFont(font);
-    }
-    plot.setPath(pathBetween(from, to));
-    plot.resize(size);
-    const ToolPathPlot::Layout layout = plot.plotLayout();
-    const QRectF widget(plot.rect());
+    ToolPathProjection projection(0, 1);
+    projection.setPath(pathBetween(from, to));
+    const QRectF bounds(QPointF(0, 0), size);
+    const ToolPathProjection::Layout layout = ToolPathPainter::layout(projection, bounds, font);
+    QVERIFY(layout.showsPath);
     QVERIFY(layout.area.width() > 4 && layout.area.height() > 4);
-    QVERIFY(widget.contains(layout.area));
-    QVERIFY(widget.contains(layout.horizontalName));
-    QVERIFY(widget.contains(layout.verticalName));
+    QVERIFY(bounds.contains(layout.area));
+    QVERIFY(bounds.contains(layout.horizontalName));
+    QVERIFY(bounds.contains(layout.verticalName));
 
     QList<QRectF> labels;
-    for (const QVector<ToolPathPlot::Tick> *ticks : {&layout.horizontalTicks, &layout.verticalTicks}) {
+    for (const QVector<ToolPathProjection::Tick> *ticks : {&layout.horizontalTicks, &layout.verticalTicks}) {
         QVERIFY(ticks->size() >= 2);
         int shown = 0;
         const double step = ticks->at(1).value - ticks->at(0).value;
         QVERIFY2(std::abs(chartticks::roundStep(step * (1 - 1e-6)) - step) < step * 1e-6, qPrintable(QString::number(step)));
-        for (const ToolPathPlot::Tick &tick : *ticks) {
+        for (const ToolPathProjection::Tick &tick : *ticks) {
             QVERIFY(std::abs(std::remainder(tick.value, step)) < step * 1e-6);
             if (tick.textRect.isNull())
                 continue;
             ++shown;
-            QVERIFY2(widget.contains(tick.textRect),
+            QVERIFY2(bounds.contains(tick.textRect),
                      qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                     .arg(tick.text)
                                     .arg(tick.textRect.x())
@@ -100,11 +102,28 @@ void TestToolPathPlot::labelsInside()
         QVERIFY(shown >= 1);
     }
 
-    for (const QPointF &point : plot.points())
-        QVERIFY(layout.area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(layout.toScreen(point)));
+    for (const QPointF &point : projection.points())
+        QVERIFY(layout.area.adjusted(-0.01, -0.01, 0.01, 0.01).contains(layout.toArea(point)));
 
-    // Painting follows the same layout (and must not trip over it).
-    plot.grab();
+    // The plot in the dry run window is the painter's drawing, pixel for pixel.
+    ToolPathPlot plot(0, 1);
+    plot.setFont(font);
+    plot.setPath(pathBetween(from, to));
+    plot.resize(size);
+    const QImage shown = plot.grab().toImage();
+    // Text is measured for the device painted on: an image of the screen's
+    // resolution, as the widget is.
+    QImage drawn(shown.size(), shown.format());
+    drawn.setDotsPerMeterX(qRound(plot.logicalDpiX() / 0.0254));
+    drawn.setDotsPerMeterY(qRound(plot.logicalDpiY() / 0.0254));
+    QCOMPARE(drawn.logicalDpiX(), plot.logicalDpiX());
+    drawn.fill(Qt::black);
+    {
+        QPainter painter(&drawn);
+        painter.setFont(font);
+        ToolPathPainter::paint(painter, projection, bounds);
+    }
+    QVERIFY(shown == drawn);
 }
 
 QTEST_MAIN(TestToolPathPlot)

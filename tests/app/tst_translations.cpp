@@ -8,6 +8,7 @@
 #include "simulatorprocess.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
+#include "tqd2810library.h"
 #include "tqd2810view.h"
 
 #include <QAbstractButton>
@@ -22,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QResource>
 #include <QTabWidget>
@@ -185,11 +188,15 @@ QList<Message> readCatalogueSource(const QString &path)
 class TestTranslations : public QObject {
     Q_OBJECT
 private slots:
+    // The window leaves its controller open at exit; the next test opens id 0 again.
+    void cleanup() { TQD2810_Close_Device(0); }
     void everySourceTextHasChineseTranslation();
     void cataloguesAreBuiltIn();
     void tellingEntries_data();
     void tellingEntries();
     void switchToChineseAndBack();
+    void typedValuesSurviveSwitches();
+    void standardButtonsFollowTheLanguage();
 };
 
 void TestTranslations::everySourceTextHasChineseTranslation()
@@ -346,6 +353,62 @@ void TestTranslations::switchToChineseAndBack()
     for (const Shown &before : english.texts)
         QCOMPARE(back.texts.value(before.where).text, before.text);
     QCOMPARE(entry->text(), QStringLiteral("中文"));
+}
+
+// A switch changes texts only: what the operator typed into the view's
+// fields (single axis, interpolation, parameters) and the connect dialog
+// stays, through a switch to Chinese and back.
+void TestTranslations::typedValuesSurviveSwitches()
+{
+    SimulatorProcess simulator;
+    QVERIFY(simulator.start());
+    MainWindow window;
+    window.show();
+    TQD2810View *view = connectAndOpenTab(window, simulator.port());
+    QVERIFY(view);
+    auto *dialog = window.findChild<QAction *>(QStringLiteral("actionOpenDevice"));
+    dialog->trigger();
+    QDialog *connect = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("ConnectDevice"))
+            connect = qobject_cast<QDialog *>(top);
+    QVERIFY(connect);
+
+    const QMap<QString, QString> typed{{"leXTargetPos", "100"},         {"leYTargetSpeed", "33"},
+                                       {"le2ArcTargetRadius_2", "12.5"}, {"le3LineTargetDec_2", "900"},
+                                       {"leXLead", "7"},                 {"leIp", "127.0.0.9"}};
+    for (auto field = typed.begin(); field != typed.end(); ++field)
+        view->findChild<QLineEdit *>(field.key())->setText(field.value());
+    connect->findChild<QLineEdit *>("leAddr")->setText("127.0.0.42");
+    connect->findChild<QLineEdit *>("lePort")->setText("9200");
+
+    QAction *entry = window.findChild<QAction *>(QStringLiteral("actionChangeLanguage"));
+    for (const QString &language : {QStringLiteral("English"), QStringLiteral("中文")}) {
+        window.changeLanguage(false);
+        deliverLanguageChange();
+        QCOMPARE(entry->text(), language);
+        for (auto field = typed.begin(); field != typed.end(); ++field)
+            QCOMPARE(view->findChild<QLineEdit *>(field.key())->text(), field.value());
+        QCOMPARE(connect->findChild<QLineEdit *>("leAddr")->text(), QStringLiteral("127.0.0.42"));
+        QCOMPARE(connect->findChild<QLineEdit *>("lePort")->text(), QStringLiteral("9200"));
+    }
+    connect->close();
+}
+
+// The buttons of Qt's standard dialogs speak the chosen language too.
+void TestTranslations::standardButtonsFollowTheLanguage()
+{
+    MainWindow window;
+    auto saveText = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+        return box.button(QMessageBox::Save)->text();
+    };
+    QCOMPARE(saveText(), QStringLiteral("Save"));
+    window.changeLanguage(false);
+    QCOMPARE(saveText(), QStringLiteral("保存"));
+    window.changeLanguage(false);
+    QCOMPARE(saveText(), QStringLiteral("Save"));
 }
 
 QTEST_MAIN(TestTranslations)

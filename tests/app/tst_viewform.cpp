@@ -458,9 +458,10 @@ void TestViewForm::languageChangeReappliesTexts()
     // Pause captions follow the reported state, in the new language.
     QCOMPARE(w.button("pbYPause")->text(), QString("Q:Resume"));
     QCOMPARE(w.button("pb2ArcPause")->text(), QString("Q:Pause"));
-    // Fields with a default get it back; the others keep their contents.
-    QCOMPARE(w.edit("leXTargetSpeed")->text(), QString("V:20"));
-    QCOMPARE(w.edit("le2ArcTargetRadius_2")->text(), QString("V:0"));
+    // Every field keeps what it holds: only the texts change.
+    QCOMPARE(w.edit("leXTargetSpeed")->text(), QString("77"));
+    QCOMPARE(w.edit("le2ArcTargetRadius_2")->text(), QString("9"));
+    QCOMPARE(w.edit("leYTargetSpeed")->text(), QString("20"));
     QCOMPARE(w.edit("leId")->text(), QString("12"));
     QCOMPARE(w.edit("leXRealPos")->text(), QString("4.5"));
     QCOMPARE(w.edit("leSoftVersion")->text(), QString("1000"));
@@ -469,7 +470,7 @@ void TestViewForm::languageChangeReappliesTexts()
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::processEvents();
     QCOMPARE(tw->tabText(0), QString("Single-JOG"));
-    QCOMPARE(w.edit("leXTargetSpeed")->text(), QString("20"));
+    QCOMPARE(w.edit("leXTargetSpeed")->text(), QString("77"));
 }
 
 void TestViewForm::refreshMachineData_data()

@@ -133,6 +133,7 @@ private slots:
     void failedUpdateKeepsTheVersion();
     void updateWithoutControllerWritesTheTraceLineOnly();
     void cancelledUpdateDoesNothing();
+    void updateRefusedAtTheQuestionSendsNothing();
 
 private:
     // Opens `fx` and stores storedSet() in its simulator.
@@ -144,6 +145,10 @@ private:
     void answerDialogWith(const QString &path);
 
     decltype(TQD2810View::firmwareFileDialog) nativeDialog;
+    decltype(TQD2810View::askFirmwareUpdate) nativeQuestion;
+    // The operator's answer to "load this image?", and the questions asked.
+    bool updateAnswer = true;
+    QStringList updateQuestions;
     QTextCodec *previousCodec = nullptr;
     DialogCall dialogCall;
     QTemporaryDir files;
@@ -156,18 +161,26 @@ void TestViewMaintenance::initTestCase()
     previousCodec = QTextCodec::codecForLocale();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
     nativeDialog = TQD2810View::firmwareFileDialog;
+    nativeQuestion = TQD2810View::askFirmwareUpdate;
     QVERIFY(files.isValid());
 }
 
 void TestViewMaintenance::init()
 {
     shared.releaseOutsideItsFunction();
+    TQD2810View::askFirmwareUpdate = [this](QWidget *, const QString &image, const QString &device) {
+        updateQuestions << image + " into " + device;
+        return updateAnswer;
+    };
 }
 
 void TestViewMaintenance::cleanup()
 {
     TQD2810View::firmwareFileDialog = nativeDialog;
+    TQD2810View::askFirmwareUpdate = nativeQuestion;
     dialogCall = DialogCall();
+    updateAnswer = true;
+    updateQuestions.clear();
 }
 
 void TestViewMaintenance::cleanupTestCase()
@@ -588,12 +601,13 @@ void TestViewMaintenance::updateLoadsTheImage()
     QCOMPARE(dialogCall.caption, QStringLiteral("Open Device Firm"));
     QCOMPARE(dialogCall.filter, QStringLiteral("Firm(*.bin)"));
     QCOMPARE(trace.texts("tqd2810view.cpp", "on_pbUpdate_clicked"), QStringList{'"' + image + '"'});
+    QCOMPARE(updateQuestions, QStringList{image + " into TQD2810-0"});
     QCOMPARE(messages(spy), (QStringList{"Controller: 0 Start Download File", "Controller: 0 Update Success"}));
     QCOMPARE(linesStartingWith(sent, "download").size(), 1);
     QVERIFY2(sent.first().startsWith("download kind=1 "), sent.first().constData());
-
-    fx.button("pbGetVersionText")->click();
-    QVERIFY(fx.waitForAnswers());
+    // The versions are read again after the update: the About page shows
+    // the new firmware without GetImprint.
+    QCOMPARE(sent.last(), QByteArray("get-version"));
     QCOMPARE(fx.text("leControllerVersion"), QString::number(version));
 }
 
@@ -666,6 +680,21 @@ void TestViewMaintenance::cancelledUpdateDoesNothing()
     QCOMPARE(sent, QList<QByteArray>());
     QCOMPARE(trace.texts("tqd2810view.cpp", "on_pbUpdate_clicked"), QStringList());
     QCOMPARE(spy.count(), 0);
+}
+
+void TestViewMaintenance::updateRefusedAtTheQuestionSendsNothing()
+{
+    const QString image = makeImage(files.filePath("declined.bin"), 400);
+    QVERIFY2(!image.isEmpty(), "tqd2810-mkfirmware made no image");
+    ViewFixture fx;
+    QVERIFY(fx.open(0));
+    answerDialogWith(image);
+    updateAnswer = false;
+    QSignalSpy spy(fx.view.get(), &TQD2810View::debugMessage);
+    const auto sent = fx.requestsDuring([&] { fx.button("pbUpdate")->click(); });
+    QCOMPARE(updateQuestions, QStringList{image + " into TQD2810-0"});
+    QCOMPARE(linesStartingWith(sent, "download"), QList<QByteArray>());
+    QCOMPARE(messages(spy), QStringList{"Controller: 0 Update Cancelled"});
 }
 
 QTEST_MAIN(TestViewMaintenance)

@@ -1,10 +1,13 @@
 // Fitting a dry run's tool path into a drawing area, as the dry run
 // window's plots and the command line's SVG draw it: the chosen plane, both
 // axes at one scale, the path centred with room to spare, the ranges at the
-// edges.
+// edges. How labels and margins settle around the area is tested with real
+// fonts (app_toolpathplot).
 #include "toolpathprojection.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 class TestToolPathProjection : public QObject {
     Q_OBJECT
@@ -49,16 +52,11 @@ void TestToolPathProjection::fitsThePathIntoTheArea()
     // The middle of the path at the middle of the area; up is up.
     QCOMPARE(fit.toArea(fit.middle), area.center());
     QVERIFY(fit.toArea(QPointF(0, 1)).y() < fit.toArea(QPointF(0, 0)).y());
-    // The edge values are those the area shows, written below it and to
-    // its left.
+    // The edge values are those the area shows.
     QVERIFY(qFuzzyCompare(fit.right() - fit.left(), area.width() / scale));
     QVERIFY(qFuzzyCompare(fit.top() - fit.bottom(), area.height() / scale));
-    const auto labels = fit.edgeLabels(area.left() - 30);
-    QCOMPARE(labels.size(), 4);
-    QCOMPARE(labels[0].text, QString::number(fit.left(), 'g', 5));
-    QCOMPARE(labels[3].text, QString::number(fit.bottom(), 'g', 4));
-    QVERIFY(labels[0].box.top() > area.bottom() && labels[1].alignment == Qt::AlignRight);
-    QVERIFY(labels[2].box.right() < area.left() && labels[2].box.width() == 28);
+    const QPointF corner = fit.toArea(QPointF(fit.left(), fit.top())) - area.topLeft();
+    QVERIFY(std::abs(corner.x()) < 1e-9 && std::abs(corner.y()) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestToolPathProjection)

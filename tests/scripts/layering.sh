@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks the source tree's layering rules:
 #  1. nothing outside the application (src/, its tests, the benchmarks, the
-#     command-line tool in cli/ and its tests) includes a header of src/;
+#     command-line tool in cli/, the agent in agent/ and their tests)
+#     includes a header of src/;
 #  2. no two classes include each other (a class is a header and its source:
 #     a.h or a.cpp including b.h while b.h or b.cpp includes a.h);
 #  3. the program command names stand as literals in the command table only
@@ -13,7 +14,7 @@ cd "$ROOT" || exit 2
 EDGES=$(mktemp)
 trap 'rm -f "$EDGES"' EXIT
 
-SOURCES=$(find src cli controller simulator tools fuzz tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
+SOURCES=$(find src cli agent controller simulator tools fuzz tests bench \( -name '*.h' -o -name '*.cpp' \) | sort)
 
 # Every quoted include as "file header-base-name", one a line.
 awk '/^[ \t]*#[ \t]*include[ \t]*"/ {
@@ -36,7 +37,7 @@ function unit(path) { sub(/\.(h|cpp)$/, "", path); return path }
     file = $1; header = $2
     dir = file; sub(/\/[^\/]*$/, "", dir)
     # 1. A header of src/ reached from outside the application.
-    if (file !~ /^(src|cli|tests\/app|tests\/core|tests\/cli|bench)\// && ("src/" header) in present && !((dir "/" header) in present))
+    if (file !~ /^(src|cli|agent|tests\/app|tests\/core|tests\/cli|tests\/agent|bench)\// && ("src/" header) in present && !((dir "/" header) in present))
         print "FAIL: " file " includes " header " of the application"
     # 2. The class-level edges.
     m = split(byName[header], targets, " ")

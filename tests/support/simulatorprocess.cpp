@@ -1,37 +1,10 @@
 #include "simulatorprocess.h"
 
+#include "childprocess.h"
+
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QRegularExpression>
-
-#include <csignal>
-
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
-namespace {
-
-// The simulator dies with the test: a test that crashes or is killed by a
-// time-out must not leave simulators behind.
-class SimulatorChild : public QProcess {
-public:
-    explicit SimulatorChild(int descriptorLimit) : m_descriptorLimit(descriptorLimit) {}
-
-protected:
-    void setupChildProcess() override
-    {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (m_descriptorLimit > 0) {
-            const rlimit limit{rlim_t(m_descriptorLimit), rlim_t(m_descriptorLimit)};
-            ::setrlimit(RLIMIT_NOFILE, &limit);
-        }
-    }
-
-private:
-    int m_descriptorLimit;
-};
-
-} // namespace
 
 quint16 closedLoopbackPort()
 {
@@ -51,7 +24,7 @@ bool SimulatorProcess::start(const QStringList &extraArgs, quint16 port)
 {
     kill();
     m_output.clear();
-    m_process = std::make_unique<SimulatorChild>(m_descriptorLimit);
+    m_process = std::make_unique<ChildProcess>(m_descriptorLimit);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     QStringList args{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
                      QStringLiteral("--state"), m_stateDir.path()};
