@@ -32,6 +32,7 @@
 //
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "connectdevice.h"
+#include "loopmeasure.h"
 #include "mainwindow.h"
 #include "simulatorprocess.h"
 #include "tqd2810library.h"
@@ -62,101 +63,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using loopmeasure::MeasuringApplication;
+using loopmeasure::Phase;
 
 constexpr double kHeldGoalPercent = 10.0;
 constexpr double kGapGoalMs = 150.0;
-constexpr int kProbeMs = 5;
+constexpr int kProbeMs = loopmeasure::ProbeMs;
 
-double msSince(Clock::time_point start)
+bool meetsGoal(const Phase &phase)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return phase.heldPercent() < kHeldGoalPercent && phase.worstGapMs() <= kGapGoalMs;
 }
-
-double loadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-// What one phase measured.
-struct Phase {
-    double wallMs = 0;
-    double heldMs = 0;
-    double longestEventMs = 0;
-    std::vector<double> gapsMs;
-    double load = 0;
-
-    double heldPercent() const { return wallMs > 0 ? 100.0 * heldMs / wallMs : 0; }
-    double worstGapMs() const { return gapsMs.empty() ? 0 : *std::max_element(gapsMs.begin(), gapsMs.end()); }
-    double gapQuantileMs(double q) const
-    {
-        if (gapsMs.empty())
-            return 0;
-        std::vector<double> sorted = gapsMs;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * q))];
-    }
-    int gapsOver(double ms) const
-    {
-        return int(std::count_if(gapsMs.begin(), gapsMs.end(), [ms](double g) { return g > ms; }));
-    }
-    bool meetsGoal() const { return heldPercent() < kHeldGoalPercent && worstGapMs() <= kGapGoalMs; }
-};
-
-class MeasuringApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    // Runs the event loop until done() holds (checked every tick of the
-    // probe) or maxSeconds pass, timing what the thread does meanwhile.
-    Phase measure(double maxSeconds, const std::function<bool()> &done = {})
-    {
-        current = Phase{};
-        current.load = loadAverage();
-        QEventLoop loop;
-        QTimer probe;
-        probe.setTimerType(Qt::PreciseTimer);
-        Clock::time_point lastTick = Clock::now();
-        probeTimer = &probe;
-        QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
-            const Clock::time_point now = Clock::now();
-            current.gapsMs.push_back(std::chrono::duration<double, std::milli>(now - lastTick).count());
-            lastTick = now;
-            if (done && done())
-                loop.quit();
-        });
-        QTimer::singleShot(int(maxSeconds * 1000), &loop, &QEventLoop::quit);
-        const Clock::time_point start = Clock::now();
-        measuring = true;
-        probe.start(kProbeMs);
-        loop.exec();
-        measuring = false;
-        probeTimer = nullptr;
-        current.wallMs = msSince(start);
-        return current;
-    }
-
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (!measuring || depth > 0 || receiver == probeTimer)
-            return QApplication::notify(receiver, event);
-        const Clock::time_point t0 = Clock::now();
-        ++depth;
-        const bool result = QApplication::notify(receiver, event);
-        --depth;
-        const double ms = msSince(t0);
-        current.heldMs += ms;
-        current.longestEventMs = std::max(current.longestEventMs, ms);
-        return result;
-    }
-
-private:
-    bool measuring = false;
-    int depth = 0;
-    QObject *probeTimer = nullptr;
-    Phase current;
-};
 
 // A loopback port where connections are accepted by the kernel and never
 // read or answered.
@@ -229,7 +146,7 @@ void printPhase(const char *name, const Phase &phase)
     std::printf("  %-20s %7.2f s  %6.2f %%  %8.1f ms  %7.1f ms  %7.1f ms  %5d  %8.1f ms  %5.2f  %s\n", name,
                 phase.wallMs / 1e3, phase.heldPercent(), phase.worstGapMs(), phase.gapQuantileMs(0.99),
                 phase.gapQuantileMs(0.5), phase.gapsOver(50), phase.longestEventMs, phase.load,
-                phase.meetsGoal() ? "met" : "MISSED");
+                meetsGoal(phase) ? "met" : "MISSED");
 }
 
 struct Options {
@@ -271,7 +188,7 @@ bool runRound(MeasuringApplication &app, int n, const Options &options, bool &al
                 "p99 gap", "p50 gap", ">50ms", "longest ev.", "load", "goal");
     auto report = [&allMet](const char *name, const Phase &phase) {
         printPhase(name, phase);
-        allMet = allMet && phase.meetsGoal();
+        allMet = allMet && meetsGoal(phase);
     };
 
     MainWindow window;

@@ -1,19 +1,22 @@
 // Load of the user-interface thread with many controllers: the real main
 // window, N controllers (default 16) connected to one simulator that serves
-// all their connections, and one tab open per controller, each view polling
-// its controller every 200 ms. Goal: with the current tab's position chart on
+// all their connections, and one tab open per controller, each controller
+// polled every 200 ms by the polling pass on its link's thread, its record
+// shown by its view. Goal: with the current tab's position chart on
 // screen and following every refresh, the thread is busy less than 8 % of its
 // wall time.
 //
-// The event-loop runs time every timer event in notify(). A tick is a timer
-// event during which a poll was made (a view's status summary, or a poll of
-// the baseline's timers); only the outermost delivery of any event counts
-// towards the thread's total busy time, so nested sends are not counted twice.
+// The event-loop runs time every timer event and queued call in notify(). A
+// tick is such an event during which a poll's record was shown (a view's
+// status summary) or a poll was made (the baseline's timers); only the
+// outermost delivery of any event counts towards the thread's total busy
+// time, so nested sends are not counted twice.
 //   1. Baseline: the controllers connected, no tab open, N precise 200 ms
 //      timers, spread over the period, each making only the raw library poll.
-//   2. The workbench: the N tabs open, their refresh timers running, every
-//      view feeding its speed and position charts; the current tab shows its
-//      first page.
+//   2. The workbench: the N tabs open, the records of the pass arriving
+//      queued, every view feeding its speed and position charts; the current
+//      tab shows its first page (the hidden tabs keep their records until
+//      they are shown).
 //   2b. The same with the current tab's curve page shown (the position
 //      chart, whose curves move, updated once per refresh): the busy figure
 //      of all events handled, ticks, chart updates and repaints, is the one
@@ -21,11 +24,12 @@
 //      are counted and timed on their own; their repaints are not.
 //   3. The pieces of a tick, called directly with the event loop not running
 //      (so no timer fires), round robin over the controllers: the raw poll
-//      TQD2810_Get_Machine_Status, refreshData as a whole (poll,
-//      refreshMachineData, status row through the tab host to the status
-//      dock's addInfo), and refreshMachineData with the status row alone, on
-//      polled records. Each is measured spaced 200/N ms apart, as the ticks
-//      come, and back to back; the spaced figures are the ones a tick costs.
+//      TQD2810_Get_Machine_Status, a whole refresh (the poll, which the link
+//      makes on its own thread, then refreshMachineData and the status row
+//      through the tab host to the status dock's addInfo), and
+//      refreshMachineData with the status row alone, on polled records. Each
+//      is measured spaced 200/N ms apart, as the ticks come, and back to back;
+//      the spaced figures are the ones a tick costs.
 // The ratio whole tick / raw poll is printed for the event loop (run 2
 // against run 1) and for both kinds of direct calls.
 //
@@ -180,7 +184,8 @@ public:
         if (!measuring)
             return QApplication::notify(receiver, event);
         const bool outermost = depth == 0;
-        const bool timerEvent = event->type() == QEvent::Timer && qobject_cast<QTimer *>(receiver);
+        const bool timerEvent = (event->type() == QEvent::Timer && qobject_cast<QTimer *>(receiver))
+                                || event->type() == QEvent::MetaCall;
         if (!outermost && !timerEvent)
             return QApplication::notify(receiver, event);
         const bool chartUpdate = timerEvent && qobject_cast<SpeedCurve *>(receiver->parent());
@@ -227,7 +232,7 @@ void printRun(const char *title, const LoopRun &run, int controllers)
     std::printf("  busy in ticks           %9.1f ms   (thread CPU %.1f ms)\n", run.ticksUs / 1e3,
                 run.ticksCpuUs / 1e3);
     std::printf("  share of wall time      %9.2f %%\n", run.share());
-    std::printf("  ticks handled           %9zu      (expected about %.0f; %d timers ticked)\n", run.tickUs.size(),
+    std::printf("  ticks handled           %9zu      (expected about %.0f; %d receivers)\n", run.tickUs.size(),
                 run.wallUs / 1e6 * 5.0 * controllers, run.tickTimers);
     std::printf("  mean per-tick cost      %9.1f us   (thread CPU %.1f us)\n", run.meanTickUs(),
                 run.meanTickCpuUs());
@@ -477,7 +482,7 @@ int main(int argc, char *argv[])
     const LoopRun curves = app.run(options.seconds);
 
     printRun("baseline: raw library poll on 200 ms timers, no tab open", baseline, n);
-    printRun("workbench: refresh timers of the open tabs, first page of the current tab shown", workbench, n);
+    printRun("workbench: records of the open tabs, first page of the current tab shown", workbench, n);
     printRun("workbench: the same with the current tab's position chart shown", curves, n);
     std::printf("  status rows reading Connect: %d of %d\n", connectedRows(window), n);
     std::printf("\nshare of wall time in refresh ticks: %.2f %% (first page), %.2f %% (position chart)\n",
@@ -509,7 +514,11 @@ int main(int argc, char *argv[])
                 ++failures;
         });
         const quint64 pollsBefore = app.polls;
-        pieces.whole = timeCalls(samples, gapUs, [&](int i) { views[i % n]->refreshData(); });
+        pieces.whole = timeCalls(samples, gapUs, [&](int i) {
+            machine_status record{};
+            if (TQD2810_Get_Machine_Status(views[i % n]->deviceId, &record) > 0)
+                views[i % n]->refreshMachineData(record);
+        });
         pieces.summaries = app.polls - pollsBefore;
         pieces.display = timeCalls(samples, gapUs, [&](int i) {
             views[i % n]->refreshMachineData(records[std::size_t((i / n + i % n) % n)]);
@@ -518,14 +527,14 @@ int main(int argc, char *argv[])
     };
     auto printPieces = [&](const TickPieces &pieces, int samples) {
         printStats("raw poll TQD2810_Get_Machine_Status", pieces.raw);
-        printStats("refreshData (poll + display + status row)", pieces.whole);
+        printStats("whole refresh (poll + display + status row)", pieces.whole);
         printStats("refreshMachineData + status row", pieces.display);
         std::printf("  ratio whole tick / raw poll: mean %.2f, median %.2f; display + status row %.0f %% of a "
                     "tick\n",
                     pieces.whole.meanUs / pieces.raw.meanUs, pieces.whole.medianUs / pieces.raw.medianUs,
                     100.0 * pieces.display.meanUs / pieces.whole.meanUs);
         if (pieces.summaries != quint64(samples + samples / 10))
-            std::printf("  %llu status summaries from %d refreshData calls\n",
+            std::printf("  %llu status summaries from %d whole refreshes\n",
                         static_cast<unsigned long long>(pieces.summaries), samples + samples / 10);
     };
 

@@ -19,7 +19,7 @@ set(CMAKE_AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/forms)
 set(CORE_CLASSES
     commandcatalogue compilewarnings dryrun dryrunjob languagecatalogue paravalues programclipboard
     programcompiler programfile programrow resultcode statuswords toolpathprojection tqd2810 tqd2810library trace
-    viewvalues workbenchsettings filereplacer visibletext chartticks)
+    viewvalues workbenchsettings filereplacer visibletext chartticks linkcommand controllerworker stopround owedstops)
 set(PAINT_CLASSES toolpathpainter)
 function(tqd_class_sources out)
     set(sources)

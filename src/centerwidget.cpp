@@ -46,8 +46,10 @@ QTabWidget *CenterWidget::getTabWidget()
 
 void CenterWidget::setController(TQD2810 *controllerObject)
 {
-    if (!controller)
-        controller = controllerObject;
+    if (controller || !controllerObject)
+        return;
+    controller = controllerObject;
+    connect(controller, &TQD2810::commandDone, this, &CenterWidget::stopResult);
 }
 
 QString CenterWidget::deviceLabel(const QString &model, int id)
@@ -108,14 +110,16 @@ void CenterWidget::removeTabFromTabWidget(int index)
     if (deviceView && !closequestion::settleChangedPrograms(tabWidget->window(), {deviceView}))
         return;
     TQD2810 *viewController = deviceView ? deviceView->attachedController() : nullptr;
-    if (viewController && closequestion::reportsMotion(viewController, deviceView->deviceId, deviceView)) {
+    if (viewController && closequestion::reportsMotion(deviceView->deviceId)) {
         const QString device = tabWidget->tabText(index);
         const auto answer = closequestion::ask(tabWidget->window(), {device});
         if (answer == closequestion::Cancel)
             return;
+        // The stops go out on the controller's link whether or not the tab
+        // is still there when they answer; their line comes from here.
         if (answer == closequestion::StopAndClose) {
-            const auto outcome = closequestion::stopController(viewController, deviceView->deviceId);
-            emit debugMessage(closequestion::stopLine(device, outcome), outcome.ok ? black : red);
+            stoppedTabs.insert(deviceView->deviceId, device);
+            stops.send(*viewController, deviceView->deviceId);
         }
     }
     // The questions may have let other tabs open or close meanwhile.
@@ -141,6 +145,24 @@ QList<TQD2810View *> CenterWidget::views() const
         if (auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i)))
             open.append(view);
     return open;
+}
+
+void CenterWidget::stopResult(int id, LinkCommand command, int result)
+{
+    Q_UNUSED(id)
+    if (const auto outcome = stops.take(command, result))
+        emit debugMessage(StopRound::line(stoppedTabs.value(outcome->id), *outcome), outcome->ok ? black : red);
+}
+
+void CenterWidget::refreshTabPollFailed(int Id, int result)
+{
+    if (!tabWidget)
+        return;
+    for (int i = 0; i < tabWidget->count(); ++i) {
+        auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i));
+        if (view && view->deviceId == Id)
+            view->pollFailed(result);
+    }
 }
 
 void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)

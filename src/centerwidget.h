@@ -6,6 +6,7 @@
 #define CENTERWIDGET_H
 
 #include "connectdevice.h"
+#include "stopround.h"
 #include "tqd2810.h"
 
 #include <QColor>
@@ -25,7 +26,8 @@ public:
 
     // The tab widget, created on the first call; its tabs are closable.
     QTabWidget *getTabWidget();
-    // Keeps the first controller object it is given.
+    // Keeps the first controller object it is given, and hears the results
+    // of the stops it sends through it.
     void setController(TQD2810 *controllerObject);
     // Brings the controller's tab to the front, opening it first when it is
     // not open yet.
@@ -52,10 +54,18 @@ public slots:
     void addDevice(QTreeWidgetItem *deviceItem, int index);
     void removeTabFromTabWidget(int index);
     void refreshTabMachinePara(int Id, machine_status ms);
+    // A failed poll of controller `Id`, for every view of that id.
+    void refreshTabPollFailed(int Id, int result);
 
 private:
+    // The stops of a tab closed with "Stop and close" answer here, after
+    // their view is gone.
+    void stopResult(int id, LinkCommand command, int result);
+
     QPointer<QTabWidget> tabWidget;
     TQD2810 *controller = nullptr;
+    StopRound stops;
+    QHash<int, QString> stoppedTabs; // controller id to its tab's title
 };
 
 #endif

@@ -10,29 +10,15 @@
 #include <QPair>
 #include <QPushButton>
 
-#include <limits>
-
 namespace closequestion {
 
 std::function<Answer(const QStringList &devices)> answerHook;
 std::function<ProgramsAnswer(const QStringList &programs)> programsAnswerHook;
 
-bool reportsMotion(TQD2810 *controller, int id, const TQD2810View *view)
+bool reportsMotion(int id)
 {
-    if (view) {
-        if (const auto recent = view->recentStatus(RecentStatusMs))
-            return viewvalues::reportsMotion(*recent);
-    }
-    if (controller) {
-        machine_status now{};
-        if (controller->Get_Machine_Status(id, &now) > 0)
-            return viewvalues::reportsMotion(now);
-    }
-    if (view) {
-        if (const auto older = view->recentStatus(std::numeric_limits<qint64>::max()))
-            return viewvalues::reportsMotion(*older);
-    }
-    return false;
+    const auto latest = TQD2810::latestStatus(id);
+    return latest && viewvalues::reportsMotion(*latest);
 }
 
 Answer ask(QWidget *parent, const QStringList &devices)
@@ -54,30 +40,6 @@ Answer ask(QWidget *parent, const QStringList &devices)
     if (box.clickedButton() == leave)
         return CloseLeaveRunning;
     return Cancel;
-}
-
-StopOutcome stopController(TQD2810 *controller, int id)
-{
-    StopOutcome outcome;
-    auto note = [&outcome](const char *call, int result) {
-        if (result != 0 && outcome.ok) {
-            outcome.ok = false;
-            outcome.call = QLatin1String(call);
-            outcome.code = result;
-        }
-    };
-    // The program first, so that it starts no further move.
-    note("Stop_Auto_Run", controller->Stop_Auto_Run(id));
-    for (int axis = viewvalues::AxisX; axis <= viewvalues::AxisZ; ++axis)
-        note("Stop_Single_Axis", controller->Stop_Single_Axis(id, axis, viewvalues::StopMode));
-    return outcome;
-}
-
-QString stopLine(const QString &device, const StopOutcome &outcome)
-{
-    if (outcome.ok)
-        return QObject::tr("%1: axes, interpolated move and program stopped").arg(device);
-    return QObject::tr("%1: stop failed, %2 returned %3").arg(device, outcome.call, QString::number(outcome.code));
 }
 
 ProgramsAnswer askAboutPrograms(QWidget *parent, const QStringList &programs)

@@ -34,6 +34,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -87,6 +88,7 @@ MainWindow::MainWindow(QWidget *parent)
         reportSettingsWrite(settings->forgetController(address, port));
         showRememberedControllers();
     });
+    startPollingPass();
     // Here rather than in main, so that every way of making the window does it.
     connectAtStart();
 }
@@ -288,20 +290,39 @@ void MainWindow::stopAllControllers()
         debugPrint->addTextToStatusDock(QObject::tr("Stop All: no controller is open"), black);
         return;
     }
-    for (int id : ids) {
-        const auto outcome = closequestion::stopController(controller, id);
-        debugPrint->addTextToStatusDock(
-            QObject::tr("Stop All: %1").arg(closequestion::stopLine(deviceLabel(id), outcome)),
-            outcome.ok ? black : red);
-    }
+    for (int id : ids)
+        stops.send(*controller, id, StopAllTag);
 }
 
-bool MainWindow::confirmClosing(const QList<int> &ids)
+void MainWindow::stopResult(int id, LinkCommand command, int result)
+{
+    Q_UNUSED(id)
+    const auto outcome = stops.take(command, result);
+    if (!outcome)
+        return;
+    const QString line = StopRound::line(deviceLabel(outcome->id), *outcome);
+    debugPrint->addTextToStatusDock(outcome->tag == StopAllTag ? QObject::tr("Stop All: %1").arg(line) : line,
+                                    outcome->ok ? black : red);
+    if (outcome->tag != CloseWindowTag || !stopsBeforeClosing.removeOne(outcome->id))
+        return;
+    stopBeforeClosingFailed = stopBeforeClosingFailed || !outcome->ok;
+    if (!stopsBeforeClosing.isEmpty())
+        return;
+    // A controller that did not take its stop keeps the window open, with
+    // the failure in sight.
+    if (!stopBeforeClosingFailed) {
+        closingAfterStops = true;
+        close();
+    }
+    stopBeforeClosingFailed = false;
+}
+
+bool MainWindow::confirmClosing(const QList<int> &ids, StopTag tag)
 {
     QList<int> moving;
     QStringList names;
     for (int id : ids) {
-        if (closequestion::reportsMotion(controller, id, centerWidget->viewOf(id))) {
+        if (closequestion::reportsMotion(id)) {
             moving << id;
             names << deviceLabel(id);
         }
@@ -313,9 +334,9 @@ bool MainWindow::confirmClosing(const QList<int> &ids)
         return false;
     if (answer == closequestion::StopAndClose) {
         for (int id : moving) {
-            const auto outcome = closequestion::stopController(controller, id);
-            debugPrint->addTextToStatusDock(closequestion::stopLine(deviceLabel(id), outcome),
-                                            outcome.ok ? black : red);
+            stops.send(*controller, id, tag);
+            if (tag == CloseWindowTag)
+                stopsBeforeClosing.append(id);
         }
     }
     return true;
@@ -323,12 +344,25 @@ bool MainWindow::confirmClosing(const QList<int> &ids)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // Programs first: a cancel there leaves every controller as it was.
-    if (!closequestion::settleChangedPrograms(this, centerWidget->views())
-        || !confirmClosing(TQD2810::deviceIdList())) {
-        event->ignore();
-        return;
+    if (!closingAfterStops) {
+        // Stops of an earlier "Stop and close" are still on their way.
+        if (!stopsBeforeClosing.isEmpty()) {
+            event->ignore();
+            return;
+        }
+        // Programs first: a cancel there leaves every controller as it was.
+        if (!closequestion::settleChangedPrograms(this, centerWidget->views())
+            || !confirmClosing(TQD2810::deviceIdList(), CloseWindowTag)) {
+            event->ignore();
+            return;
+        }
+        // The window closes once those stops have answered.
+        if (!stopsBeforeClosing.isEmpty()) {
+            event->ignore();
+            return;
+        }
     }
+    closingAfterStops = false;
     // The connect dialog is a window of its own: left open, it would keep
     // the program running without its main window.
     if (connectDevice)
@@ -339,19 +373,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 MainWindow::~MainWindow()
 {
-    // An open still on its way finishes before the controller object goes;
-    // its result goes with the window.
-    for (QThread *thread : qAsConst(openThreads))
+    // An open or close still on its way finishes before the controller
+    // object goes; its result goes with the window.
+    for (QThread *thread : qAsConst(workThreads))
         thread->wait();
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    qDeleteAll(openThreads);
-    openThreads.clear();
+    qDeleteAll(workThreads);
+    workThreads.clear();
 
-    if (controllerThread->isRunning()) {
-        controllerThread->quit();
-        controllerThread->wait();
-    }
+    // The pass loops until its flag is cleared: cleared first, the thread's
+    // quit then ends it.
+    TQD2810::runFlag.storeRelease(0);
+    controllerThread->quit();
+    controllerThread->wait();
 
+    disconnect(controller, nullptr, this, nullptr);
     disconnect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
     delete centerWidget;
 
@@ -360,8 +396,8 @@ MainWindow::~MainWindow()
     delete statusView;
     delete connectDevice;
 
-    // Controllers still open stay open: the controller object closes nothing.
-    TQD2810::runFlag.storeRelease(0);
+    // Controllers still open stay open: the controller object closes none;
+    // it ends their links, which still send the stops queued on them.
     delete controller;
     delete controllerThread;
 
@@ -400,9 +436,19 @@ void MainWindow::connectSignals()
     connect(centerWidget, &CenterWidget::debugMessage, debugPrint, &DebugMessage::addTextToStatusDock);
     connect(controller, &TQD2810::machinePara, centerWidget, &CenterWidget::refreshTabMachinePara);
     connect(controllerThread, &QThread::started, controller, &TQD2810::run);
-    // The polling pass would run on this thread; the thread is never started.
+    // The polling pass runs on this thread (startPollingPass); records,
+    // failed polls and command results come from the links' threads, queued.
     controller->moveToThread(controllerThread);
     connect(centerWidget, &CenterWidget::status, statusView, &StatusView::addInfo);
+    connect(controller, &TQD2810::pollFailed, centerWidget, &CenterWidget::refreshTabPollFailed);
+    connect(controller, &TQD2810::commandDone, this, &MainWindow::stopResult);
+}
+
+void MainWindow::startPollingPass()
+{
+    // An earlier window of this process cleared the flag when it went.
+    TQD2810::runFlag.storeRelease(1);
+    controllerThread->start();
 }
 
 void MainWindow::placeDock(QDockWidget *dock, const QString &title, Qt::DockWidgetArea area)
@@ -511,19 +557,25 @@ void MainWindow::slotOfCreateNewDeviceConnect(CONNECT_DEVICE info)
     // connect once it returns. The field may be full without a terminating
     // zero; the library gets a zero-terminated copy.
     const QByteArray address = ipBytes(device.ip);
-    const auto result = std::make_shared<int>(0);
     TQD2810 *opener = controller;
     const int id = device.id;
     const int port = device.port;
-    QThread *thread = QThread::create([opener, id, address, port, result] {
-        *result = opener->open(id, address.constData(), port);
-    });
-    openThreads.append(thread);
-    connect(thread, &QThread::finished, this, [this, thread, device, result] {
-        openThreads.removeOne(thread);
+    runOffThread([opener, id, address, port] { return opener->open(id, address.constData(), port); },
+                 [this, device](int result) { finishDeviceConnect(device, result); });
+}
+
+void MainWindow::runOffThread(std::function<int()> work, std::function<void(int)> then)
+{
+    // Atomic: the thread's end is what orders the write before the read,
+    // and a checker cannot see that through Qt's own locks.
+    const auto result = std::make_shared<std::atomic<int>>(0);
+    QThread *thread = QThread::create([work, result] { result->store(work(), std::memory_order_release); });
+    workThreads.append(thread);
+    connect(thread, &QThread::finished, this, [this, thread, then, result] {
+        workThreads.removeOne(thread);
         thread->wait();
         delete thread;
-        finishDeviceConnect(device, *result);
+        then(result->load(std::memory_order_acquire));
     });
     thread->start();
 }
@@ -558,18 +610,28 @@ void MainWindow::slotOfCloseDevice(int deviceType, int id)
 {
     if (deviceType != DEVICE_TYPE_TQD2810)
         return;
-    auto record = std::find_if(deviceInfoList.begin(), deviceInfoList.end(),
-                               [id](const DEVICE_INFO &device) { return device.id == id; });
-    if (record == deviceInfoList.end())
+    const bool open = std::any_of(deviceInfoList.cbegin(), deviceInfoList.cend(),
+                                  [id](const DEVICE_INFO &device) { return device.id == id; });
+    if (!open || closingIds.contains(id))
         return;
+    // The close waits for the call under way on the controller's link and
+    // for the stops queued on it: a thread of its own, like the open.
+    closingIds.append(id);
+    TQD2810 *closer = controller;
+    runOffThread([closer, id] { return closer->close(id); }, [this, id](int result) { finishDeviceClose(id, result); });
+}
 
-    const int result = controller->close(id);
+void MainWindow::finishDeviceClose(int id, int result)
+{
+    closingIds.removeOne(id);
     if (result != 0) {
-        TRACE() << "close device fail" << result;
+        TRACE_FOR("slotOfCloseDevice") << "close device fail" << result;
         return;
     }
-    TRACE() << "close device success";
-    deviceInfoList.erase(record);
+    TRACE_FOR("slotOfCloseDevice") << "close device success";
+    deviceInfoList.erase(std::remove_if(deviceInfoList.begin(), deviceInfoList.end(),
+                                        [id](const DEVICE_INFO &device) { return device.id == id; }),
+                         deviceInfoList.end());
     debugPrint->addTextToStatusDock(QObject::tr("Close Success"), black);
 }
 
@@ -583,7 +645,9 @@ void MainWindow::slofOfCloseConnectDevice(bool check)
     if (!device || device->deviceType != DEVICE_TYPE_TQD2810)
         return;
     const int id = device->id;
-    if (TQD2810::deviceIdList().contains(id) && !confirmClosing({id}))
+    // On "Stop and close" the stops go out first on the controller's link;
+    // the close waits for them.
+    if (TQD2810::deviceIdList().contains(id) && !confirmClosing({id}, CloseConnectTag))
         return;
     TRACE() << "close TQD2810 device";
     slotOfCloseDevice(DEVICE_TYPE_TQD2810, id);

@@ -5,10 +5,13 @@
 #define MAINWINDOW_H
 
 #include "connectdevice.h"
+#include "stopround.h"
 
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <functional>
 
 class CenterWidget;
 class DebugMessage;
@@ -38,7 +41,8 @@ public:
     static int nextDeviceId(const QList<DEVICE_INFO> &openDevices);
 
     // Stop All: ends the program and stops every axis (and with them an
-    // interpolated move) of every open controller; one line per controller.
+    // interpolated move) of every open controller, all controllers at once,
+    // each on its own link; one line per controller as its stops answer.
     void stopAllControllers();
 
 protected:
@@ -74,13 +78,25 @@ private:
     void refreshDockActions();
     QDockWidget *dockAt(DockIndex index) const;
     void showOrHideDock(DockIndex index, bool show);
+    // Runs `work` on a thread of its own and hands its result to `then` on
+    // this thread: what may wait on a controller (open, close) runs there.
+    void runOffThread(std::function<int()> work, std::function<void(int)> then);
     // The connect steps after the library's open of `device` returned result.
     void finishDeviceConnect(const DEVICE_INFO &device, int result);
+    // The close steps after the library's close of `id` returned result.
+    void finishDeviceClose(int id, int result);
     void createStopAllAction();
     void applyStopAllTexts();
+    void startPollingPass();
+
+    // Why stops were sent; each controller's line and what follows it
+    // depend on it.
+    enum StopTag { StopAllTag, CloseConnectTag, CloseWindowTag };
     // Of `ids`, the controllers that report motion; asks when there are any.
-    // False when the operator cancels; stops them on "Stop and close".
-    bool confirmClosing(const QList<int> &ids);
+    // False when the operator cancels; on "Stop and close" their stops go
+    // out, tagged `tag`.
+    bool confirmClosing(const QList<int> &ids, StopTag tag);
+    void stopResult(int id, LinkCommand command, int result);
 
     // What the workbench remembers between runs.
     void restoreWindow();
@@ -113,10 +129,21 @@ private:
     StatusView *statusView = nullptr;
     ConnectDevice *connectDevice = nullptr;
     QAction *stopAllAction = nullptr;
-    // Controllers being opened on a thread of their own, with their threads.
-    // Their ids count as taken.
+    // Controllers being opened on a thread of their own. Their ids count as
+    // taken.
     QList<DEVICE_INFO> pendingDeviceList;
-    QList<QThread *> openThreads;
+    // Controllers being closed on a thread of their own.
+    QList<int> closingIds;
+    // The threads of opens and closes under way.
+    QList<QThread *> workThreads;
+
+    StopRound stops;
+    // Closing the window waits for the stops of "Stop and close": the
+    // controllers whose stops have not answered yet, and whether one failed
+    // (the window then stays, with the failure in the print dock).
+    QList<int> stopsBeforeClosing;
+    bool stopBeforeClosingFailed = false;
+    bool closingAfterStops = false;
 
     WorkbenchSettings *settings = nullptr;
 

@@ -58,6 +58,14 @@ QString ResultCode::meaning(int code)
                  : QCoreApplication::translate("QObject", "unknown result code");
 }
 
+QString ResultCode::failure(const char *call, int code)
+{
+    const QString symbol = name(code);
+    const QString answered = symbol.isEmpty() ? QString::number(code) : QStringLiteral("%1 (%2)").arg(code).arg(symbol);
+    return QCoreApplication::translate("QObject", "%1 answered %2: %3")
+        .arg(QLatin1String(call), answered, meaning(code));
+}
+
 QString ResultCode::name(int code)
 {
     const Entry *entry = find(code);

@@ -26,6 +26,9 @@ public:
     static QString meaning(int code);
     // The symbolic name of a code; empty for a code the library does not name.
     static QString name(int code);
+    // A call's failure in words: "Arc_2Axis answered -9 (TQD_ERR_REFUSED):
+    // the controller refused the request in its present state".
+    static QString failure(const char *call, int code);
 };
 
 #endif

@@ -84,17 +84,23 @@ void StatusView::addInfo(QString device, int linkStatus, int deviceStatus, int x
     if (!model)
         return;
     const QVector<int> codes{linkStatus, deviceStatus, xStatus, yStatus, zStatus};
-    const QStringList words = statusWords(codes);
-
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->item(row, 0)->text() == device) {
-            model->item(row, 0)->setData(QVariant::fromValue(codes), CodesRole);
+        QStandardItem *first = model->item(row, 0);
+        if (first->text() == device) {
+            // Summaries come five times a second per controller and mostly
+            // repeat the last: those change nothing (a stored vector never
+            // compares equal inside a QVariant, so it is compared here).
+            if (first->data(CodesRole).value<QVector<int>>() == codes)
+                return;
+            first->setData(QVariant::fromValue(codes), CodesRole);
+            const QStringList words = statusWords(codes);
             for (int column = 1; column < ColumnCount; ++column)
                 model->item(row, column)->setText(words.at(column - 1));
             return;
         }
     }
 
+    const QStringList words = statusWords(codes);
     QList<QStandardItem *> items{new QStandardItem(device)};
     items.first()->setData(QVariant::fromValue(codes), CodesRole);
     for (const QString &word : words)

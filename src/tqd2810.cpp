@@ -1,38 +1,71 @@
 #include "tqd2810.h"
 
+#include "controllerworker.h"
 #include "trace.h"
 
 #include <QEventLoop>
 #include <QMetaType>
-#include <QMutexLocker>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 QAtomicInt TQD2810::runFlag(1);
-QMutex TQD2810::s_listLock;
-QList<int> TQD2810::s_deviceIdList;
+
+namespace {
+// Process-wide, like the library's own table of ids: every instance opens,
+// closes and sends through the same lists.
+struct LinkEntry {
+    std::unique_ptr<ControllerWorker> link;
+    TQD2810 *owner; // reports through its signals; ends the link when it goes
+};
+std::mutex registryLock;
+QList<int> openIds;
+std::map<int, LinkEntry> links;
+std::atomic<quint64> lastTicket{0};
+} // namespace
 
 TQD2810::TQD2810(QObject *parent)
     : QObject(parent)
 {
-    {
-        QMutexLocker lock(&s_listLock);
-        s_deviceIdList.clear();
-    }
     // Registered under the record's C name; Qt normalises it to machine_status,
     // the name the signal and slot signatures use.
     qRegisterMetaType<machine_status>("struct machine_status");
     qRegisterMetaType<machine_status>("machine_status");
+    qRegisterMetaType<LinkCommand>("LinkCommand");
 }
 
 TQD2810::~TQD2810()
 {
     TRACE() << deviceIdList().size();
+    // The links this object reports for end with it; the controllers stay
+    // open, and another instance starts their links again when it needs them.
+    std::vector<std::unique_ptr<ControllerWorker>> own;
+    {
+        std::lock_guard<std::mutex> lock(registryLock);
+        for (auto entry = links.begin(); entry != links.end();) {
+            if (entry->second.owner == this) {
+                own.push_back(std::move(entry->second.link));
+                entry = links.erase(entry);
+            } else {
+                ++entry;
+            }
+        }
+    }
+    // All asked first, so they end side by side.
+    for (const auto &link : own)
+        link->end();
+    own.clear();
 }
 
 QList<int> TQD2810::deviceIdList()
 {
-    QMutexLocker lock(&s_listLock);
-    return s_deviceIdList;
+    std::lock_guard<std::mutex> lock(registryLock);
+    return openIds;
 }
 
 int TQD2810::open(int id, const char *ip, int port)
@@ -41,9 +74,10 @@ int TQD2810::open(int id, const char *ip, int port)
     if (result == 0) {
         int count;
         {
-            QMutexLocker lock(&s_listLock);
-            s_deviceIdList.append(id);
-            count = s_deviceIdList.size();
+            std::lock_guard<std::mutex> lock(registryLock);
+            openIds.append(id);
+            count = openIds.size();
+            linkLocked(id);
         }
         TRACE() << count;
     }
@@ -52,12 +86,70 @@ int TQD2810::open(int id, const char *ip, int port)
 
 int TQD2810::close(int id)
 {
+    std::unique_ptr<ControllerWorker> link;
+    {
+        std::lock_guard<std::mutex> lock(registryLock);
+        const auto entry = links.find(id);
+        if (entry != links.end()) {
+            link = std::move(entry->second.link);
+            links.erase(entry);
+        }
+    }
+    // The stops still queued go out before the controller is closed.
+    link.reset();
     const int result = TQD2810_Close_Device(id);
     if (result == 0) {
-        QMutexLocker lock(&s_listLock);
-        s_deviceIdList.removeOne(id);
+        std::lock_guard<std::mutex> lock(registryLock);
+        openIds.removeOne(id);
     }
     return result;
+}
+
+quint64 TQD2810::send(int id, LinkCommand command)
+{
+    command.ticket = ++lastTicket;
+    std::lock_guard<std::mutex> lock(registryLock);
+    linkLocked(id)->send(command);
+    return command.ticket;
+}
+
+void TQD2810::setOwed(int id, std::vector<LinkCommand> commands)
+{
+    std::lock_guard<std::mutex> lock(registryLock);
+    linkLocked(id)->setOwed(std::move(commands));
+}
+
+int TQD2810::commandsPending(int id)
+{
+    std::lock_guard<std::mutex> lock(registryLock);
+    const auto entry = links.find(id);
+    return entry == links.end() ? 0 : entry->second.link->pending();
+}
+
+std::optional<machine_status> TQD2810::latestStatus(int id, qint64 *ageMs)
+{
+    std::lock_guard<std::mutex> lock(registryLock);
+    const auto entry = links.find(id);
+    return entry == links.end() ? std::nullopt : entry->second.link->latest(ageMs);
+}
+
+ControllerWorker *TQD2810::linkLocked(int id)
+{
+    auto entry = links.find(id);
+    if (entry == links.end()) {
+        // Called on the link's thread: the signals reach receivers on other
+        // threads queued.
+        ControllerWorker::Reports reports;
+        reports.polled = [this](int id, int result, const machine_status &record) {
+            if (result > 0)
+                emit machinePara(id, record);
+            else
+                emit pollFailed(id, result);
+        };
+        reports.done = [this](int id, const LinkCommand &command, int result) { emit commandDone(id, command, result); };
+        entry = links.emplace(id, LinkEntry{std::make_unique<ControllerWorker>(id, std::move(reports)), this}).first;
+    }
+    return entry->second.link.get();
 }
 
 int TQD2810::Get_Machine_Status(int id, machine_status *status)
@@ -157,14 +249,12 @@ int TQD2810::Check_Axis_Is_Stop(int id, int axis)
 
 void TQD2810::run()
 {
-    while (runFlag.loadAcquire() != 0) {
-        // The GUI thread opens and closes controllers while the pass runs,
-        // so each cycle works on a copy of the list taken under the lock.
-        const QList<int> ids = deviceIdList();
-        for (int id : ids) {
-            machine_status status{};
-            if (TQD2810_Get_Machine_Status(id, &status) > 0)
-                emit machinePara(id, status);
+    QThread *const pass = QThread::currentThread();
+    while (runFlag.loadAcquire() != 0 && !pass->isInterruptionRequested()) {
+        {
+            std::lock_guard<std::mutex> lock(registryLock);
+            for (int id : qAsConst(openIds))
+                linkLocked(id)->pollIfDue(std::chrono::milliseconds(PollPeriodMs));
         }
         sleepMs(5);
     }

@@ -1,16 +1,29 @@
 // The controller object: the one object through which the workbench reaches
 // the controller library. It opens and closes controllers, keeps the
 // process-wide list of open ids, forwards every library operation, and
-// carries a polling pass (run) for a worker thread.
+// carries the polling pass (run) for a thread of its own.
+//
+// Every open controller has a link (ControllerWorker): a worker thread that
+// makes the calls on that controller, one at a time. The pass asks each
+// link for a status poll every 200 ms; commands sent with send() go through
+// the same link (a stop ahead of the waiting commands that start no motion).
+// Records, failed polls and command results are signals emitted on the
+// links' threads, so receivers on the user-interface thread get them queued
+// and never wait on a controller.
 #ifndef TQD2810_H
 #define TQD2810_H
 
+#include "linkcommand.h"
 #include "tqd2810library.h"
 
 #include <QAtomicInt>
 #include <QList>
-#include <QMutex>
 #include <QObject>
+
+#include <optional>
+#include <vector>
+
+class ControllerWorker;
 
 class TQD2810 : public QObject {
     Q_OBJECT
@@ -21,11 +34,35 @@ public:
     // Ids of the controllers opened through open() and not yet closed, in
     // order of opening; shared by every instance.
     static QList<int> deviceIdList();
-    // Condition of the polling pass; cleared before the object is deleted.
+    // Condition of the polling pass; cleared before the pass's thread is
+    // asked to quit.
     static QAtomicInt runFlag;
+    // How often the pass polls each open controller.
+    static constexpr int PollPeriodMs = 200;
 
+    // Opens the controller and starts its link. Callable from any thread.
     int open(int id, const char *ip, int port);
+    // Ends the controller's link (its queued stops still go out, the other
+    // commands are dropped), then closes it. Waits for the call under way on
+    // the link, so the user-interface thread leaves it to a thread of its
+    // own. Callable from any thread.
     int close(int id);
+
+    // Hands a command to the link of controller `id` and returns its ticket.
+    // Its result comes back exactly once through commandDone, carrying the
+    // command with that ticket; for an id that is not open the library
+    // answers TQD_ERR_NOT_OPEN. Never waits on the controller.
+    quint64 send(int id, LinkCommand command);
+    // The stops controller `id` owes (not confirmed when sent): its link
+    // sends them first after every poll the controller answers, their
+    // results coming back through commandDone with `owed` set, until
+    // another set replaces them (an empty one withdraws them).
+    void setOwed(int id, std::vector<LinkCommand> commands);
+    // Commands of controller `id` queued or under way.
+    static int commandsPending(int id);
+    // The latest record the pass obtained for `id` and its age in ms; none
+    // before its first successful poll.
+    static std::optional<machine_status> latestStatus(int id, qint64 *ageMs = nullptr);
 
     int Get_Machine_Status(int id, machine_status *status);
     int Get_Device_Para(int id, device_para *para);
@@ -51,17 +88,28 @@ public:
     int Check_Axis_Is_Stop(int id, int axis);
 
 signals:
+    // A successful poll of controller `id`.
     void machinePara(int id, machine_status status);
+    // A poll of controller `id` that failed, with the library's result.
+    void pollFailed(int id, int result);
+    // A command's result, with the command as it was sent.
+    void commandDone(int id, LinkCommand command, int result);
 
 public slots:
-    // Polls every open controller in turn and publishes each status record
-    // with machinePara, until runFlag is cleared.
+    // The polling pass: every 5 ms it asks the link of each open controller
+    // for a poll once PollPeriodMs have passed since that link's last one;
+    // the links poll on their own threads and publish each record with
+    // machinePara (or the failure with pollFailed), so a slow controller
+    // delays no other. Runs until runFlag is cleared, or until its thread
+    // is asked to stop (QThread::requestInterruption), which ends this one
+    // pass and leaves any other running.
     void run();
 
 private:
+    // The link of `id`, started (owned by this object) when there is none;
+    // the registry's lock is held.
+    ControllerWorker *linkLocked(int id);
     static void sleepMs(int ms);
-    static QMutex s_listLock;
-    static QList<int> s_deviceIdList;
 };
 
 Q_DECLARE_METATYPE(machine_status)

@@ -11,6 +11,7 @@
 #include "programcompiler.h"
 #include "programfile.h"
 #include "readoutstrip.h"
+#include "resultcode.h"
 #include "speedcurve.h"
 #include "tqd2810.h"
 #include "trace.h"
@@ -27,9 +28,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
@@ -38,6 +42,8 @@
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+
+#include <algorithm>
 
 using namespace viewvalues;
 
@@ -51,14 +57,40 @@ const char *const columnTitleProperty = "columnTitle";
 const QString staleText = QStringLiteral("\u2013");
 
 // The widgets that send a command to the controller, by object name.
+// The stop buttons are not among them: a stop is never held back.
 const char *const commandNames[] = {
-    "pbXF", "pbXR", "pbXStop", "pbXPause", "pbYF", "pbYR", "pbYStop", "pbYPause", "pbZF", "pbZR", "pbZStop",
-    "pbZPause", "pbXAbsRun", "pbXRelRun", "pbXAbsRelStop", "pbXHomeStart", "pbXHomeStop", "pbYAbsRun",
-    "pbYRelRun", "pbYAbsRelStop", "pbYHomeStart", "pbYHomeStop", "pbZAbsRun", "pbZRelRun", "pbZAbsRelStop",
-    "pbZHomeStart", "pbZHomeStop", "pb2LineStart_2", "pb2LinePause", "pb2LineStop_2", "pb3LineStart_2",
-    "pb3LinePause", "pb3LineStop_2", "pb2ArcStart_2", "pb2ArcPause", "pb2ArcStop_2", "cbOut0", "cbOut1", "cbOut2",
-    "cbOut3", "pbUploadPara", "pbDownloadPara", "pbResetPara", "pbStartAutoRun", "pbStopAutoRun", "pbDownloadFile",
-    "pbCloseFile", "pbGetVersionText", "pbUpdate"};
+    "pbXF", "pbXR", "pbXPause", "pbYF", "pbYR", "pbYPause", "pbZF", "pbZR", "pbZPause", "pbXAbsRun", "pbXRelRun",
+    "pbXHomeStart", "pbYAbsRun", "pbYRelRun", "pbYHomeStart", "pbZAbsRun", "pbZRelRun", "pbZHomeStart",
+    "pb2LineStart_2", "pb2LinePause", "pb3LineStart_2", "pb3LinePause", "pb2ArcStart_2", "pb2ArcPause", "cbOut0",
+    "cbOut1", "cbOut2", "cbOut3", "pbUploadPara", "pbDownloadPara", "pbResetPara", "pbStartAutoRun",
+    "pbDownloadFile", "pbCloseFile", "pbGetVersionText", "pbUpdate"};
+const QColor linkColour(0, 0, 0, 255);
+const QColor faultColour(255, 0, 0, 255);
+
+// Commands of the operation view whose failure gets the generic red line;
+// the stops become owed instead, and the program, parameter, file and
+// version commands have lines of their own.
+bool reportsOwnFailure(LinkCommand::Op op)
+{
+    switch (op) {
+    case LinkCommand::Jog:
+    case LinkCommand::Home:
+    case LinkCommand::Pause:
+    case LinkCommand::Resume:
+    case LinkCommand::SetOutput:
+    case LinkCommand::Line2:
+    case LinkCommand::Line3:
+    case LinkCommand::Arc2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString failureLine(const QString &device, const char *call, int result)
+{
+    return QObject::tr("Controller %1: %2").arg(device, ResultCode::failure(call, result));
+}
 } // namespace
 
 TQD2810View::TQD2810View(QWidget *parent)
@@ -130,11 +162,17 @@ void TQD2810View::makeScrollable()
     linkLostMark->setStyleSheet(QStringLiteral("color: rgb(255, 255, 255); background-color: rgb(200, 0, 0); "
                                                "font-weight: bold; padding: 2px;"));
     linkLostMark->hide();
+    stopOwedMark = new QLabel;
+    stopOwedMark->setObjectName(QStringLiteral("lbStopOwed"));
+    stopOwedMark->setAlignment(Qt::AlignCenter);
+    stopOwedMark->setStyleSheet(linkLostMark->styleSheet());
+    stopOwedMark->hide();
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(linkLostMark);
+    outer->addWidget(stopOwedMark);
     outer->addWidget(scroll);
 }
 
@@ -208,8 +246,12 @@ void TQD2810View::initView()
 void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 {
     deviceId = id;
-    if (!controller)
-        controller = controllerObject;
+    if (controller || !controllerObject)
+        return;
+    controller = controllerObject;
+    // Results come from the controller's link, queued onto this thread.
+    connect(controller, &TQD2810::commandDone, this, &TQD2810View::commandDone);
+    sinceRecord.start();
 }
 
 void TQD2810View::applyPageTitles()
@@ -294,6 +336,7 @@ void TQD2810View::changeEvent(QEvent *event)
         showPauseCaptions();
         if (linkLostMark)
             linkLostMark->setText(QObject::tr("Link lost"));
+        showOwedStops();
         TRACE() << "language changed";
     } else if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         stopHeldJogs();
@@ -339,35 +382,26 @@ TQD2810View::AxisWidgets TQD2810View::axisWidgets(int axis) const
 
 // ---------------------------------------------------------------- live data
 
-namespace {
-// A poll that held the thread this long met a controller that stopped
-// answering (the library's call bound is 100 ms).
-constexpr qint64 slowPollMs = 50;
-// The polls of other views that fell due while such a poll held the thread
-// run right after it; each waits for its next tick instead, so two slow
-// polls never hold the thread back to back.
-constexpr qint64 afterSlowPollMs = 20;
-QElapsedTimer slowPollEnded;
-} // namespace
-
 void TQD2810View::refreshData()
 {
     if (!controller)
         return;
-    if (slowPollEnded.isValid() && slowPollEnded.elapsed() < afterSlowPollMs)
-        return;
-    QElapsedTimer took;
-    took.start();
-    machine_status record{};
-    const int result = controller->Get_Machine_Status(deviceId, &record);
-    if (took.elapsed() >= slowPollMs)
-        slowPollEnded.restart();
-    if (result > 0) {
-        refreshMachineData(record);
-    } else {
+    showDownloads();
+    // No record for a while: the pass cannot reach the controller (a closed
+    // controller is not polled at all). A download holds the link meanwhile.
+    if (!linkLost && downloads.isEmpty() && sinceRecord.hasExpired(SilentLinkMs)) {
         setLinkLost(true);
         emit status(objectName(), 0, 0, 0, 0, 0);
     }
+}
+
+void TQD2810View::pollFailed(int result)
+{
+    Q_UNUSED(result)
+    if (!controller)
+        return;
+    setLinkLost(true);
+    emit status(objectName(), 0, 0, 0, 0, 0);
 }
 
 std::optional<machine_status> TQD2810View::recentStatus(qint64 maxAgeMs) const
@@ -382,8 +416,14 @@ void TQD2810View::setLinkLost(bool lost)
     if (lost == linkLost)
         return;
     linkLost = lost;
+    if (lost)
+        beforeLoss = lastReported;
+    emit debugMessage((lost ? QObject::tr("Controller %1: link lost") : QObject::tr("Controller %1: link back"))
+                          .arg(objectName()),
+                      lost ? faultColour : linkColour);
     readout->setLinkLost(lost);
     if (lost) {
+        recordUnshown = false;
         keyJog->releaseAll();
         jogSteps.clear();
         for (QLineEdit *live : {ui->leXRealPos, ui->leYRealPos, ui->leZRealPos, ui->leXRealSpeed,
@@ -414,16 +454,42 @@ void TQD2810View::refreshMachineData(machine_status info)
 {
     lastReported = info;
     lastReportedAt = QDateTime::currentMSecsSinceEpoch();
+    sinceRecord.start();
     setLinkLost(false);
+    if (beforeLoss && looksRestarted(*beforeLoss, info))
+        emit debugMessage(
+            QObject::tr("Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed")
+                .arg(objectName()),
+            faultColour);
+    beforeLoss.reset();
+    settleOwedStops(info);
     readout->showRecord(info);
     jogSteps.statusArrived(info);
+    feedCurves(info);
+    xPaused = axisPaused(info.axis_status[AxisX]) ? 1 : 0;
+    yPaused = axisPaused(info.axis_status[AxisY]) ? 1 : 0;
+    zPaused = axisPaused(info.axis_status[AxisZ]) ? 1 : 0;
+    if (motionEnded(info))
+        line2Paused = line3Paused = arc2Paused = 0;
+    // A view out of sight (its tab behind another) only keeps the record
+    // and shows the latest when it comes back: laying out the texts of every
+    // hidden tab five times a second would cost the thread more than all
+    // the rest of a record.
+    recordUnshown = !isVisible();
+    if (!recordUnshown)
+        showRecord(info);
+    emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
+                info.axis_status[AxisZ]);
+}
+
+void TQD2810View::showRecord(const machine_status &info)
+{
     ui->leXRealPos->setText(numberText(info.real_pos[AxisX]));
     ui->leYRealPos->setText(numberText(info.real_pos[AxisY]));
     ui->leZRealPos->setText(numberText(info.real_pos[AxisZ]));
     ui->leXRealSpeed->setText(numberText(info.real_speed[AxisX]));
     ui->leYRealSpeed->setText(numberText(info.real_speed[AxisY]));
     ui->leZRealSpeed->setText(numberText(info.real_speed[AxisZ]));
-    feedCurves(info);
 
     showPrograms(programNames(info));
 
@@ -438,15 +504,15 @@ void TQD2810View::refreshMachineData(machine_status info)
     for (int axis = AxisX; axis <= AxisZ; ++axis)
         negativeLimits[axis]->setChecked(bitSet(info.limit_n_status, axis));
 
-    xPaused = axisPaused(info.axis_status[AxisX]) ? 1 : 0;
-    yPaused = axisPaused(info.axis_status[AxisY]) ? 1 : 0;
-    zPaused = axisPaused(info.axis_status[AxisZ]) ? 1 : 0;
-    if (motionEnded(info))
-        line2Paused = line3Paused = arc2Paused = 0;
     showPauseCaptions();
+}
 
-    emit status(objectName(), 1, info.machine_run_status, info.axis_status[AxisX], info.axis_status[AxisY],
-                info.axis_status[AxisZ]);
+void TQD2810View::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (recordUnshown && lastReported && !linkLost)
+        showRecord(*lastReported);
+    recordUnshown = false;
 }
 
 void TQD2810View::showPauseCaptions()
@@ -516,22 +582,83 @@ bool TQD2810View::readFields(std::initializer_list<std::pair<QLineEdit *, float 
     return all;
 }
 
+quint64 TQD2810View::send(const LinkCommand &command, ResultHandler then)
+{
+    if (!controller)
+        return 0;
+    if (command.startsMotion() && owedStops.any()) {
+        refuse(command.callName(), QObject::tr("the stop of %1 is not delivered yet").arg(owedStops.what()));
+        return 0;
+    }
+    const quint64 ticket = controller->send(deviceId, command);
+    awaiting.insert(ticket, std::move(then));
+    return ticket;
+}
+
+void TQD2810View::commandDone(int id, LinkCommand command, int result)
+{
+    // Any stop of this controller that failed is owed, whoever sent it
+    // (this view, Stop All, the close question). A resend of an owed stop
+    // owes nothing new: what it stops may have come to rest meanwhile.
+    if (id == deviceId && command.isStop() && !command.owed && result != 0)
+        oweStop(command, result);
+    const auto waiting = awaiting.find(command.ticket);
+    if (waiting == awaiting.end())
+        return;
+    const ResultHandler then = waiting.value();
+    awaiting.erase(waiting);
+    if (result != 0 && reportsOwnFailure(command.op))
+        emit debugMessage(failureLine(objectName(), command.callName(), result), faultColour);
+    if (then)
+        then(command, result);
+}
+
+void TQD2810View::sendDownload(const QString &path, int kind, ResultHandler then)
+{
+    // The library opens the file by its local name, so the path goes in the
+    // file-name encoding (a folder with a Chinese name stays reachable).
+    const QFileInfo file(path);
+    const quint64 ticket = send(LinkCommand::download(QFile::encodeName(path), kind, file.size()),
+                                [this, then](const LinkCommand &command, int result) {
+                                    downloads.erase(std::remove_if(downloads.begin(), downloads.end(),
+                                                                   [&command](const Download &download) {
+                                                                       return download.ticket == command.ticket;
+                                                                   }),
+                                                    downloads.end());
+                                    showDownloads();
+                                    then(command, result);
+                                });
+    if (!ticket)
+        return;
+    downloads.append({ticket, file.fileName(), file.size(), {}});
+    downloads.last().since.start();
+    showDownloads();
+}
+
+void TQD2810View::showDownloads()
+{
+    busyRow->setVisible(!downloads.isEmpty());
+    if (!downloads.isEmpty()) {
+        const Download &download = downloads.first();
+        busyText->setText(downloadText(download.file, download.bytes, download.since.elapsed()));
+    }
+}
+
 void TQD2810View::startJog(int axis, float distance)
 {
     if (jogMove(axis, distance))
         jogHeld[axis] = true;
 }
 
-bool TQD2810View::jogMove(int axis, float distance)
+quint64 TQD2810View::jogMove(int axis, float distance, ResultHandler then)
 {
     if (!controller)
-        return false;
+        return 0;
     const AxisWidgets w = axisWidgets(axis);
     float speed, acc, dec;
     if (!readFields({{w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        return false;
-    controller->Jog_Single_Axis(deviceId, axis, distance, speed, acc, dec, RelativeMove);
-    return true;
+        return 0;
+    return send(LinkCommand::jog(axis, distance, speed, acc, dec, RelativeMove), std::move(then));
 }
 
 void TQD2810View::moveAxis(int axis, int mode)
@@ -541,7 +668,7 @@ void TQD2810View::moveAxis(int axis, int mode)
     const AxisWidgets w = axisWidgets(axis);
     float position, speed, acc, dec;
     if (readFields({{w.targetPos, &position}, {w.targetSpeed, &speed}, {w.targetAcc, &acc}, {w.targetDec, &dec}}))
-        controller->Jog_Single_Axis(deviceId, axis, position, speed, acc, dec, mode);
+        send(LinkCommand::jog(axis, position, speed, acc, dec, mode));
 }
 
 void TQD2810View::homeAxis(int axis)
@@ -557,7 +684,7 @@ void TQD2810View::homeAxis(int axis)
     const std::optional<int> direction = strictHomeDirection(w.homeDir->text(), dirDefault);
     ok = acceptField(w.homeDir, direction.has_value()) && ok;
     if (ok)
-        controller->Home_Single_Axis(deviceId, axis, speed, acc, fall, *direction);
+        send(LinkCommand::home(axis, speed, acc, fall, *direction));
 }
 
 void TQD2810View::stopAxis(int axis)
@@ -565,7 +692,52 @@ void TQD2810View::stopAxis(int axis)
     if (!controller)
         return;
     jogHeld[axis] = false;
-    controller->Stop_Single_Axis(deviceId, axis, StopMode);
+    const LinkCommand stop = LinkCommand::stop(axis, StopMode);
+    // With the link lost it cannot arrive now: owed at once, and sent all
+    // the same in case the controller answers again meanwhile.
+    if (linkLost)
+        oweStop(stop, std::nullopt);
+    send(stop);
+}
+
+void TQD2810View::oweStop(const LinkCommand &stop, std::optional<int> result)
+{
+    if (!controller || !owedStops.owe(stop))
+        return;
+    const QString why =
+        result ? ResultCode::failure(stop.callName(), *result) : QObject::tr("the link is lost");
+    emit debugMessage(QObject::tr("Controller %1: stop of %2 not delivered, %3")
+                          .arg(objectName(), OwedStops::name(stop), why),
+                      faultColour);
+    controller->setOwed(deviceId, owedStops.commands());
+    showOwedStops();
+}
+
+void TQD2810View::settleOwedStops(const machine_status &info)
+{
+    if (!owedStops.any())
+        return;
+    const QStringList arrived = owedStops.settle(info);
+    if (arrived.isEmpty())
+        return;
+    emit debugMessage(
+        QObject::tr("Controller %1: stop of %2 arrived").arg(objectName(), arrived.join(QStringLiteral(", "))),
+        linkColour);
+    if (controller)
+        controller->setOwed(deviceId, owedStops.commands());
+    showOwedStops();
+}
+
+void TQD2810View::showOwedStops()
+{
+    stopOwedMark->setText(owedStops.any() ? QObject::tr("Stop not delivered: %1").arg(owedStops.what()) : QString());
+    stopOwedMark->setVisible(owedStops.any());
+}
+
+void TQD2810View::refuse(const char *call, const QString &why)
+{
+    emit debugMessage(QObject::tr("Controller %1: %2 not sent, %3").arg(objectName(), QLatin1String(call), why),
+                      faultColour);
 }
 
 void TQD2810View::stopHeldJogs()
@@ -585,10 +757,7 @@ void TQD2810View::axisPauseClicked(int axis, int paused)
     // reads and the next status shows the outcome.
     if (!controller)
         return;
-    if (paused)
-        controller->Resume_Run(deviceId, axis);
-    else
-        controller->Pause_Run(deviceId, axis);
+    send(paused ? LinkCommand::resume(axis) : LinkCommand::pause(axis));
 }
 
 void TQD2810View::on_pbXF_pressed() { jogPressed(AxisX, +1); }
@@ -636,6 +805,23 @@ void TQD2810View::initPanel()
     readout = new ReadoutStrip(this);
     if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
         outer->insertWidget(outer->indexOf(linkLostMark) + 1, readout);
+    // Under the strip: what the view is downloading, while it does.
+    busyRow = new QWidget;
+    busyRow->setObjectName(QStringLiteral("busyRow"));
+    auto *busyLayout = new QHBoxLayout(busyRow);
+    busyLayout->setContentsMargins(6, 2, 6, 2);
+    auto *busyBar = new QProgressBar;
+    busyBar->setObjectName(QStringLiteral("busyBar"));
+    busyBar->setRange(0, 0); // the library tells nothing of its progress
+    busyBar->setTextVisible(false);
+    busyBar->setMaximumWidth(160);
+    busyText = new QLabel;
+    busyText->setObjectName(QStringLiteral("lbBusy"));
+    busyLayout->addWidget(busyBar);
+    busyLayout->addWidget(busyText, 1);
+    busyRow->hide();
+    if (auto *outer = qobject_cast<QVBoxLayout *>(layout()))
+        outer->insertWidget(outer->indexOf(readout) + 1, busyRow);
     keyJog = new KeyJog(this);
     connect(readout->keyJogButton(), &QToolButton::toggled, this, &TQD2810View::setKeyJog);
     connect(keyJog, &KeyJog::pressed, this, &TQD2810View::keyJogPressed);
@@ -676,11 +862,16 @@ void TQD2810View::keyJogReleased(int axis)
 void TQD2810View::stepAxis(int axis, int direction)
 {
     const std::optional<double> step = readout->jogStep();
-    if (!step || !jogSteps.mayStep(axis) || !jogMove(axis, float(direction * *step)))
+    if (!step || !jogSteps.mayStep(axis))
+        return;
+    const quint64 ticket = jogMove(axis, float(direction * *step), [this, axis](const LinkCommand &command, int result) {
+        jogSteps.answered(axis, command.ticket, result == 0);
+    });
+    if (!ticket)
         return;
     const std::optional<float> from =
         lastReported ? std::optional<float>(lastReported->real_pos[axis]) : std::nullopt;
-    jogSteps.sent(axis, direction * *step, from);
+    jogSteps.sent(axis, ticket, direction * *step, from);
 }
 
 void TQD2810View::setKeyJog(bool on)
@@ -699,7 +890,7 @@ void TQD2810View::on_pb2LineStart_2_clicked()
 {
     const auto mask = axisMask(ui->cbX2Line_2->isChecked(), ui->cbY2Line_2->isChecked(), ui->cbZ2Line_2->isChecked());
     if (!mask) {
-        TRACE() << "two-axis line needs two axes";
+        refuse("Line_2Axis", QObject::tr("tick two axes"));
         return;
     }
     float end1, end2, speed, acc, dec;
@@ -707,7 +898,7 @@ void TQD2810View::on_pb2LineStart_2_clicked()
         && readFields({{ui->leX2LineTargetPos_2, &end1}, {ui->leY2LineTargetPos_2, &end2},
                        {ui->le2LineTargetSpeed_2, &speed}, {ui->le2LineTargetAcc_2, &acc},
                        {ui->le2LineTargetDec_2, &dec}}))
-        controller->Line_2Axis(deviceId, *mask, end1, end2, speed, acc, dec);
+        send(LinkCommand::line2(*mask, end1, end2, speed, acc, dec));
 }
 
 void TQD2810View::on_pb3LineStart_2_clicked()
@@ -717,14 +908,14 @@ void TQD2810View::on_pb3LineStart_2_clicked()
         && readFields({{ui->leX3LineTargetPos_2, &x}, {ui->leY3LineTargetPos_2, &y}, {ui->leZ3LineTargetPos_2, &z},
                        {ui->le3LineTargetSpeed_2, &speed}, {ui->le3LineTargetAcc_2, &acc},
                        {ui->le3LineTargetDec_2, &dec}}))
-        controller->Line_3Axis(deviceId, 0, x, y, z, speed, acc, dec);
+        send(LinkCommand::line3(0, x, y, z, speed, acc, dec));
 }
 
 void TQD2810View::on_pb2ArcStart_2_clicked()
 {
     const auto mask = axisMask(ui->cbX2Arc_2->isChecked(), ui->cbY2Arc_2->isChecked(), ui->cbZ2Arc_2->isChecked());
     if (!mask) {
-        TRACE() << "arc needs two axes";
+        refuse("Arc_2Axis", QObject::tr("tick two axes"));
         return;
     }
     float end1, end2, centre1, centre2, radius, speed, acc, dec;
@@ -733,8 +924,8 @@ void TQD2810View::on_pb2ArcStart_2_clicked()
                        {ui->le2ArcTargetCenterX_2, &centre1}, {ui->le2ArcTargetCenterY_2, &centre2},
                        {ui->le2ArcTargetRadius_2, &radius}, {ui->le2ArcTargetSpeed_2, &speed},
                        {ui->le2ArcTargetAcc_2, &acc}, {ui->le2ArcTargetDec_2, &dec}}))
-        controller->Arc_2Axis(deviceId, *mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
-                              arcDirection(ui->cb2ArcDir->isChecked()));
+        send(LinkCommand::arc2(*mask, end1, end2, centre1, centre2, radius, speed, acc, dec,
+                               arcDirection(ui->cb2ArcDir->isChecked())));
 }
 
 // An interpolated move is stopped through axis 0, whichever axes it uses.
@@ -748,11 +939,12 @@ void TQD2810View::interpolationPauseClicked(int &paused)
     // move (a stop included) puts "Pause" back.
     if (!controller)
         return;
-    const int result = paused ? controller->Resume_Run(deviceId, InterpolationAxis)
-                              : controller->Pause_Run(deviceId, InterpolationAxis);
-    if (result == 0)
-        paused = paused ? 0 : 1;
-    showPauseCaptions();
+    send(paused ? LinkCommand::resume(InterpolationAxis) : LinkCommand::pause(InterpolationAxis),
+         [this, &paused](const LinkCommand &command, int result) {
+             if (result == 0)
+                 paused = command.op == LinkCommand::Pause ? 1 : 0;
+             showPauseCaptions();
+         });
 }
 
 void TQD2810View::on_pb2LinePause_clicked() { interpolationPauseClicked(line2Paused); }
@@ -763,8 +955,7 @@ void TQD2810View::on_pb2ArcPause_clicked() { interpolationPauseClicked(arc2Pause
 
 void TQD2810View::setOutput(int output, bool on)
 {
-    if (controller)
-        controller->Set_Output(deviceId, output, outputLevel(on));
+    send(LinkCommand::setOutput(output, outputLevel(on)));
 }
 
 void TQD2810View::on_cbOut0_clicked()
@@ -1137,11 +1328,6 @@ bool TQD2810View::openProgram(const QString &filePath)
 namespace {
 const QColor runResultColour(0, 0, 0, 255);
 const QColor runFaultColour(255, 0, 0, 255);
-
-// The library takes a local path in the file-name encoding (Latin-1 would
-// turn every other character into "?" and the file would never be found);
-// stored names go back exactly as the controller listed them.
-QByteArray libraryPath(const QString &path) { return QFile::encodeName(path); }
 } // namespace
 
 void TQD2810View::on_pbTranslateFile_clicked()
@@ -1201,10 +1387,10 @@ void TQD2810View::on_pbDownloadFile_clicked()
     }
     if (!controller || !scriptMayGo(program))
         return;
-    const QString path = program->scriptFile();
-    const int rc = controller->Download_File(deviceId, libraryPath(path).constData(), TQD_FILE_PROGRAM);
-    emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
-                      runResultColour);
+    sendDownload(program->scriptFile(), TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
+        emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
+                          runResultColour);
+    });
 }
 
 bool TQD2810View::scriptMayGo(MyTableWidget *program)
@@ -1231,17 +1417,22 @@ void TQD2810View::on_pbStartAutoRun_clicked()
     const QByteArray name = chosenProgram();
     if (name.isEmpty() || !controller)
         return;
-    if (const int rc = controller->Start_Auto_Run(deviceId, name.constData()))
-        emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+    send(LinkCommand::startProgram(name), [this](const LinkCommand &, int rc) {
+        if (rc)
+            emit debugMessage(QObject::tr("Start Fail, Err Code：%1").arg(rc), runFaultColour);
+    });
 }
 
 void TQD2810View::on_pbStopAutoRun_clicked()
 {
     if (!controller)
         return;
-    // A stop that did not arrive leaves the program running: the operator must know.
-    if (const int rc = controller->Stop_Auto_Run(deviceId))
-        emit debugMessage(QObject::tr("Stop Fail, Err Code：%1").arg(rc), runFaultColour);
+    // A stop that does not arrive is owed (commandDone): the mark and the
+    // print dock say so until the program is reported at rest.
+    const LinkCommand stop = LinkCommand::stopProgram();
+    if (linkLost)
+        oweStop(stop, std::nullopt);
+    send(stop);
 }
 
 void TQD2810View::on_pbCloseFile_clicked()
@@ -1254,8 +1445,10 @@ void TQD2810View::on_pbCloseFile_clicked()
         emit debugMessage(QObject::tr("Delete Cancelled: %1 Stays On %2").arg(shown, objectName()), runResultColour);
         return;
     }
-    if (const int rc = controller->Delete_Script_File(deviceId, name.constData()))
-        emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+    send(LinkCommand::deleteProgram(name), [this](const LinkCommand &, int rc) {
+        if (rc)
+            emit debugMessage(QObject::tr("Delete Fail, Err Code：%1").arg(rc), runFaultColour);
+    });
 }
 
 // ---- dry run
@@ -1385,14 +1578,22 @@ void TQD2810View::on_pbUploadPara_clicked()
 {
     if (!controller)
         return;
-    device_para para{};
-    if (controller->Get_Device_Para(deviceId, &para) != 0) {
-        emit debugMessage(QObject::tr("Controller: %1 Para Read Fail").arg(deviceId), Qt::black);
-        return;
-    }
-    paraFromController = para;
-    showPara(para);
-    emit debugMessage(QObject::tr("Controller: %1 Para Read Success").arg(deviceId), Qt::black);
+    // What the operator types while the set is on its way would be
+    // overwritten: the page takes no typing until it comes.
+    const auto fields = paraFields();
+    for (QLineEdit *field : fields)
+        field->setReadOnly(true);
+    send(LinkCommand::getPara(), [this, fields](const LinkCommand &command, int result) {
+        for (QLineEdit *field : fields)
+            field->setReadOnly(false);
+        if (result != 0) {
+            emit debugMessage(QObject::tr("Controller: %1 Para Read Fail").arg(deviceId), Qt::black);
+            return;
+        }
+        paraFromController = command.para;
+        showPara(command.para);
+        emit debugMessage(QObject::tr("Controller: %1 Para Read Success").arg(deviceId), Qt::black);
+    });
 }
 
 void TQD2810View::on_pbDownloadPara_clicked()
@@ -1407,15 +1608,16 @@ void TQD2810View::on_pbDownloadPara_clicked()
     }
     if (!controller || !acceptPara(page))
         return;
-    // A refused set leaves the controller on its old values: say so.
-    const int result = controller->Set_Device_Para(deviceId, &page.para);
-    if (result != 0) {
-        emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
-                          Qt::red);
-        return;
-    }
-    paraFromController = page.para;
-    emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
+    send(LinkCommand::setPara(page.para), [this](const LinkCommand &command, int result) {
+        // A refused set leaves the controller on its old values: say so.
+        if (result != 0) {
+            emit debugMessage(QObject::tr("Controller: %1 Para Set Fail, Err Code：%2").arg(deviceId).arg(result),
+                              Qt::red);
+            return;
+        }
+        paraFromController = command.para;
+        emit debugMessage(QObject::tr("Controller: %1 Para Set Success").arg(deviceId), Qt::black);
+    });
 }
 
 void TQD2810View::on_pbResetPara_clicked()
@@ -1426,15 +1628,14 @@ void TQD2810View::on_pbResetPara_clicked()
 
 void TQD2810View::getVersionInfo()
 {
-    if (!controller)
-        return;
-    version_info info{};
-    if (controller->Get_Version_Info(deviceId, &info) != 0)
-        return;
-    const paravalues::VersionTexts texts = paravalues::versionTexts(info);
-    ui->leControllerVersion->setText(texts.firmware);
-    ui->leControllerProductNum->setText(texts.serial);
-    ui->leLibVersion->setText(texts.library);
+    send(LinkCommand::getVersion(), [this](const LinkCommand &command, int result) {
+        if (result != 0)
+            return;
+        const paravalues::VersionTexts texts = paravalues::versionTexts(command.version);
+        ui->leControllerVersion->setText(texts.firmware);
+        ui->leControllerProductNum->setText(texts.serial);
+        ui->leLibVersion->setText(texts.library);
+    });
 }
 
 void TQD2810View::on_pbGetVersionText_clicked() { getVersionInfo(); }
@@ -1457,10 +1658,7 @@ void TQD2810View::on_pbUpdate_clicked()
         return;
     }
     emit debugMessage(QObject::tr("Controller: %1 Start Download File").arg(deviceId), Qt::black);
-    // The library opens the file by its local name, so the path goes in the
-    // file-name encoding (a folder with a Chinese name stays reachable).
-    const int result = controller->Download_File(deviceId, QFile::encodeName(path).constData(), TQD_FILE_FIRMWARE);
-    showUpdateResult(result);
+    sendDownload(path, TQD_FILE_FIRMWARE, [this](const LinkCommand &, int result) { showUpdateResult(result); });
 }
 
 void TQD2810View::showUpdateResult(int result)

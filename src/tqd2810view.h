@@ -1,15 +1,21 @@
 // The operation form of one connected controller: live state, manual motion,
-// outputs, parameters, programs and versions. Each view polls its controller
-// every 200 ms and reports a status summary after every poll.
+// outputs, parameters, programs and versions. The view shows the records the
+// controller object's polling pass delivers and reports a status summary for
+// each; its commands go through the controller's link and their results come
+// back queued: nothing here waits on a controller.
 #ifndef TQD2810VIEW_H
 #define TQD2810VIEW_H
 
 #include "jogsteps.h"
+#include "linkcommand.h"
+#include "owedstops.h"
 #include "paravalues.h"
 #include "programrow.h"
 #include "tqd2810library.h"
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMessageBox>
 #include <QPoint>
 #include <QString>
@@ -52,10 +58,15 @@ public:
     void setDevice(int id, TQD2810 *controller);
     // The controller object the view borrows; null until attached.
     TQD2810 *attachedController() const { return controller; }
-    // The latest status record a poll obtained, if it is at most maxAgeMs old.
+    // The latest status record the view was given, if it is at most
+    // maxAgeMs old.
     std::optional<machine_status> recentStatus(qint64 maxAgeMs) const;
-    // True while the view's polls fail.
+    // True while the controller's polls fail, or no record came for
+    // SilentLinkMs (a download of the view's own excepted).
     bool isLinkLost() const { return linkLost; }
+    static constexpr int SilentLinkMs = 1000;
+    // Commands the view sent whose results have not come back yet.
+    int pendingCommands() const { return awaiting.size(); }
 
     // Realtime curves: the speed and position charts of the curve page, fed
     // by every successful status refresh.
@@ -81,8 +92,15 @@ signals:
     void programFileUsed(QString filePath);
 
 public slots:
+    // The refresh timer's tick: the link is taken as lost when no record
+    // came for too long; a running download's elapsed time is shown.
     void refreshData();
     void refreshMachineData(machine_status info);
+    // A poll of the view's controller failed.
+    void pollFailed(int result);
+    // A command's result from the controller object; the view takes those
+    // of the commands it sent.
+    void commandDone(int id, LinkCommand command, int result);
 
     // ---- programs
     void createNewFile(QString file);
@@ -157,6 +175,7 @@ protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
@@ -283,6 +302,8 @@ private:
     void applyPageTitles();
     void feedCurves(const machine_status &info);
     void applyCurveTexts();
+    // The record in the form's fields, lists, boxes and pause captions.
+    void showRecord(const machine_status &info);
     // Lists the stored programs by name; each entry keeps the name's bytes
     // (item data) for Start and Del, and the selection stays with the bytes
     // chosen.
@@ -294,8 +315,18 @@ private:
     // Names every typed field after the label beside it and remembers the
     // form's default text of the motion fields.
     void describeFields();
-    // Link lost: live fields stale, the mark shown, controller commands off.
+    // Link lost: live fields stale, the mark shown, controller commands off
+    // (the stops excepted); a line in the print dock when it changes.
     void setLinkLost(bool lost);
+    // A stop of this controller that failed (with its result; none: the
+    // link is lost) becomes owed: one red line, the mark names it, and the
+    // link sends it again whenever the controller answers.
+    void oweStop(const LinkCommand &stop, std::optional<int> result);
+    // Drops the owed stops the record shows to have arrived, with a line.
+    void settleOwedStops(const machine_status &info);
+    void showOwedStops();
+    // The red line of a command that is not sent, and why.
+    void refuse(const char *call, const QString &why);
     void showPauseCaptions();
 
     // Reads the fields one command needs. A field that holds no number is
@@ -306,6 +337,17 @@ private:
     // How messages name a typed field: its label, after its column's title
     // on the "Interply" page.
     QString fieldName(const QLineEdit *field) const;
+
+    // What the view does with a command's result, on this thread.
+    using ResultHandler = std::function<void(const LinkCommand &command, int result)>;
+    // Hands a command to the controller's link; `then` runs with its result.
+    // Returns its ticket, 0 (nothing sent) without a controller or for a
+    // command that starts motion while a stop is owed (refused, a red line).
+    // A failed command of the operation view gets its red line here.
+    quint64 send(const LinkCommand &command, ResultHandler then = {});
+    // Sends a file; the busy row shows it until its result comes back.
+    void sendDownload(const QString &path, int kind, ResultHandler then);
+    void showDownloads();
 
     void startJog(int axis, float distance);
     void moveAxis(int axis, int mode);
@@ -320,9 +362,9 @@ private:
 
     // ---- operator's panel: readout strip, keyboard and step jogging
     void initPanel();
-    // Sends a relative move of `distance` at the axis's jog speed; false
-    // (nothing sent) when a field holds no number.
-    bool jogMove(int axis, float distance);
+    // Sends a relative move of `distance` at the axis's jog speed; 0
+    // (nothing sent) when a field holds no number, else its ticket.
+    quint64 jogMove(int axis, float distance, ResultHandler then = {});
     // A jog button: with a step chosen its press moves by one step and its
     // release does nothing; else the press jogs and the release stops.
     void jogPressed(int axis, int direction);
@@ -373,17 +415,40 @@ private:
     // Sample number of the next curve points: one per successful refresh.
     int curveSample = 0;
 
-    // The last status record the controller reported, and when: the close
-    // question and the dry run start from it.
+    // The last status record the controller reported, and when: the dry run
+    // starts from it.
     std::optional<machine_status> lastReported;
     qint64 lastReportedAt = 0; // ms since the epoch
+    // Since the last record (or the attachment): how long the link is silent.
+    QElapsedTimer sinceRecord;
+    // The latest record came while the view was out of sight.
+    bool recordUnshown = false;
+    // Commands sent and not answered yet, by ticket, with what to do then.
+    QHash<quint64, ResultHandler> awaiting;
+    // Downloads under way, oldest first, for the busy row.
+    struct Download {
+        quint64 ticket;
+        QString file;
+        qint64 bytes;
+        QElapsedTimer since;
+    };
+    QList<Download> downloads;
+    QWidget *busyRow = nullptr;
+    QLabel *busyText = nullptr;
     // The parameter set the controller holds as far as the page knows: the
     // last one read by Upload or written by Download. Reset puts it back.
     std::optional<device_para> paraFromController;
 
     QLabel *linkLostMark = nullptr;
-    // Buttons and boxes that send a command to the controller.
+    // Buttons and boxes that send a command to the controller, the stops
+    // excepted: those stay usable while the link is lost.
     QList<QWidget *> commandWidgets;
+    // Stops sent and not confirmed, and their mark.
+    OwedStops owedStops;
+    QLabel *stopOwedMark = nullptr;
+    // The last record before the link was lost: a controller restarted
+    // meanwhile comes back with its positions and homing gone.
+    std::optional<machine_status> beforeLoss;
     bool linkLost = false;
 };
 

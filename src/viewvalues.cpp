@@ -3,6 +3,7 @@
 #include "visibletext.h"
 
 #include <QLocale>
+#include <QObject>
 #include <QtGlobal>
 
 #include <cmath>
@@ -140,6 +141,23 @@ bool motionEnded(const machine_status &info)
         if (word & (TQD_AXIS_RUNNING | TQD_AXIS_PAUSED))
             return false;
     return true;
+}
+
+bool looksRestarted(const machine_status &before, const machine_status &now)
+{
+    const auto fresh = [](const machine_status &record) {
+        for (int axis = 0; axis < 3; ++axis)
+            if (record.real_pos[axis] != 0.0f || !(record.axis_status[axis] & TQD_AXIS_NOT_HOMED))
+                return false;
+        return true;
+    };
+    return fresh(now) && !fresh(before);
+}
+
+QString downloadText(const QString &file, qint64 bytes, qint64 elapsedMs)
+{
+    return QObject::tr("Downloading %1 (%2), %3 s")
+        .arg(file, QLocale().formattedDataSize(bytes), QString::number(double(elapsedMs) / 1000.0, 'f', 1));
 }
 
 } // namespace viewvalues

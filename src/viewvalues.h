@@ -69,6 +69,14 @@ bool axisPaused(int32_t axisStatus);
 bool reportsMotion(const machine_status &info);
 // No axis moves or holds a paused move: an interpolated move has ended.
 bool motionEnded(const machine_status &info);
+// Whether `now` looks like a controller started afresh since `before`: every
+// position 0 and no axis homed, where `before` had a position or a homing.
+bool looksRestarted(const machine_status &before, const machine_status &now);
+
+// What the busy row says while a file goes to the controller: its name, its
+// size and the seconds since it was sent ("Downloading fw.bin (1.00 MiB),
+// 2.5 s").
+QString downloadText(const QString &file, qint64 bytes, qint64 elapsedMs);
 
 } // namespace viewvalues
 

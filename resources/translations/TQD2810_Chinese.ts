@@ -585,10 +585,6 @@
         <translation>启动失败，错误码：%1</translation>
     </message>
     <message>
-        <source>Stop Fail, Err Code：%1</source>
-        <translation>停止失败，错误码：%1</translation>
-    </message>
-    <message>
         <source>Delete Fail, Err Code：%1</source>
         <translation>删除失败，错误码：%1</translation>
     </message>
@@ -1077,6 +1073,10 @@
         <translation>未知的返回码</translation>
     </message>
     <message>
+        <source>Downloading %1 (%2), %3 s</source>
+        <translation>正在下载 %1（%2），%3 秒</translation>
+    </message>
+    <message>
         <source>Position</source>
         <translation>位置</translation>
     </message>
@@ -1265,6 +1265,58 @@
     <message>
         <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
         <translation>%3 中的设置 %1 = &quot;%2&quot; 不可用：使用其默认值</translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>%1 answered %2: %3</source>
+        <translation>%1 返回 %2：%3</translation>
+    </message>
+    <message>
+        <source>Controller %1: %2</source>
+        <translation>控制器 %1：%2</translation>
+    </message>
+    <message>
+        <source>Controller %1: link lost</source>
+        <translation>控制器 %1：连接中断</translation>
+    </message>
+    <message>
+        <source>Controller %1: link back</source>
+        <translation>控制器 %1：连接恢复</translation>
+    </message>
+    <message>
+        <source>Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed</source>
+        <translation>控制器 %1：连接中断期间已重新启动，位置均为 0，各轴均未回零</translation>
+    </message>
+    <message>
+        <source>the stop of %1 is not delivered yet</source>
+        <translation>%1 的停止尚未送达</translation>
+    </message>
+    <message>
+        <source>the link is lost</source>
+        <translation>连接已中断</translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 not delivered, %3</source>
+        <translation>控制器 %1：%2 的停止未送达，%3</translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 arrived</source>
+        <translation>控制器 %1：%2 的停止已送达</translation>
+    </message>
+    <message>
+        <source>Stop not delivered: %1</source>
+        <translation>停止未送达：%1</translation>
+    </message>
+    <message>
+        <source>Controller %1: %2 not sent, %3</source>
+        <translation>控制器 %1：%2 未发送，%3</translation>
+    </message>
+    <message>
+        <source>tick two axes</source>
+        <translation>请勾选两个轴</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,6 @@
 // Connecting and disconnecting controllers end to end: the real main window,
 // driven through its dialog, tree, menu and tabs, against the simulator.
+#include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
 #include "mytablewidget.h"
@@ -90,6 +91,14 @@ public:
     {
         tree()->setCurrentItem(item);
         window->findChild<QAction *>(QStringLiteral("actionCloseDevice"))->trigger();
+    }
+    // "CloseConnect" on a controller's item, and the wait until the close,
+    // which runs off the window's thread, has finished and said so.
+    void closeConnectAndWait(QTreeWidgetItem *item) const
+    {
+        const int closes = log().count(QStringLiteral("Close Success"));
+        closeConnect(item);
+        QTRY_COMPARE_WITH_TIMEOUT(log().count(QStringLiteral("Close Success")), closes + 1, 5000);
     }
 
     QTextEdit *printView() const
@@ -185,8 +194,7 @@ void TestConnecting::cleanup()
 {
     // The workbench leaves controllers open at exit; the next test starts
     // from a library without open ids.
-    for (int id = 0; id < 8; ++id)
-        TQD2810_Close_Device(id);
+    closeOpenControllers();
     if (!simulator.isRunning())
         QVERIFY(simulator.restart({QStringLiteral("--log-requests")}));
 }
@@ -223,16 +231,16 @@ void TestConnecting::idsAreChosenAndGivenOutAgain()
     QCOMPARE(bench.controllerItems(), items({0, 1}));
     QVERIFY(bench.topItem()->isExpanded());
 
-    bench.closeConnect(bench.controllerItem(1));  // the largest id is given out again
+    bench.closeConnectAndWait(bench.controllerItem(1));  // the largest id is given out again
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({0, 1}));
 
-    bench.closeConnect(bench.controllerItem(0));  // a smaller one is not
+    bench.closeConnectAndWait(bench.controllerItem(0));  // a smaller one is not
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({1, 2}));
 
-    bench.closeConnect(bench.controllerItem(0));
-    bench.closeConnect(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
     bench.connectTo(port);
     QCOMPARE(bench.controllerItems(), items({0}));
 
@@ -535,11 +543,14 @@ void TestConnecting::closingControllerKeepsItsTab()
     const int logBefore = bench.log().size();
 
     TraceCapture trace;
-    bench.closeConnect(bench.controllerItem(0));
+    bench.closeConnectAndWait(bench.controllerItem(0));
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slofOfCloseConnectDevice")),
              (QStringList{QStringLiteral("\"TQD2810-0-127.0.0.1-%1\"").arg(simulator.port()), "close TQD2810 device"}));
     QCOMPARE(trace.texts(mainWindowSource, QStringLiteral("slotOfCloseDevice")), QStringList{"close device success"});
-    QCOMPARE(bench.log().mid(logBefore), QStringList{"Close Success"});
+    // The tab that stays may say meanwhile that its link is lost.
+    QStringList closeLines = bench.log().mid(logBefore);
+    closeLines.removeAll(QStringLiteral("Controller TQD2810-0: link lost"));
+    QCOMPARE(closeLines, QStringList{"Close Success"});
     QVERIFY(bench.controllerItems().isEmpty());
 
     QCOMPARE(bench.tabTitles(), QStringList{"TQD2810-0"});
@@ -564,7 +575,7 @@ void TestConnecting::closeConnectTakesTheIdFromTheItem()
     bench.connectTo(simulator.port());
     bench.connectTo(simulator.port());
     bench.controllerItem(1)->setText(0, bench.controllerItem(0)->text(0));
-    bench.closeConnect(bench.controllerItem(1));
+    bench.closeConnectAndWait(bench.controllerItem(1));
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
     QCOMPARE(bench.controllerItems().size(), 1);
 }

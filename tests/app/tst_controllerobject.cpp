@@ -23,7 +23,7 @@ private slots:
     void openAndCloseFollowTheList();
     void refusedOpenChangesNothing();
     void refusedCloseKeepsTheId();
-    void constructionEmptiesTheList();
+    void constructionKeepsTheList();
     void destructionReportsOpenControllersAndClosesNone();
     void forwardingReachesTheController();
     void pollingPassPublishesEveryOpenController();
@@ -48,6 +48,13 @@ void TestControllerObject::initTestCase()
 
 void TestControllerObject::cleanup()
 {
+    // The id list outlives every controller object: each test leaves it
+    // empty, reopening what the library forgot behind the object's back.
+    TQD2810 controller;
+    for (int id : TQD2810::deviceIdList()) {
+        if (controller.close(id) != 0 && TQD2810_Open_Device(id, "127.0.0.1", simulator.port()) == 0)
+            controller.close(id);
+    }
     for (int id = 0; id < 8; ++id)
         TQD2810_Close_Device(id);
 }
@@ -111,15 +118,17 @@ void TestControllerObject::refusedCloseKeepsTheId()
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{1});
 }
 
-void TestControllerObject::constructionEmptiesTheList()
+void TestControllerObject::constructionKeepsTheList()
 {
     TQD2810 first;
     QCOMPARE(open(first, 0), 0);
+    // A second instance must not forget the controllers open already.
     TQD2810 second;
-    QVERIFY(TQD2810::deviceIdList().isEmpty());
+    QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
     // Every instance works on the same list.
     QCOMPARE(open(second, 1), 0);
     QCOMPARE(first.close(1), 0);
+    QCOMPARE(second.close(0), 0);
     QVERIFY(TQD2810::deviceIdList().isEmpty());
 }
 

@@ -151,6 +151,7 @@ private slots:
         para.soft_limit_max[0] = 9;
         QCOMPARE(f.controller.Set_Device_Para(f.id, &para), 0);
         f.button("pbUploadPara")->click();
+        QVERIFY(f.waitForAnswers());
 
         // Moves X by 3 only while IN2 is active.
         programWith(*f.view, "fromhere",

@@ -1,6 +1,7 @@
 // The operator's panel against the simulator: the readout strip above the
 // scroll area on every page, its values and state words, keyboard jogging
 // with its safety stops, and step jogs that move by exactly one step.
+#include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
 #include "readoutvalues.h"
@@ -42,11 +43,7 @@ using Requests = QList<QByteArray>;
 
 // The main window leaves its controllers open when it goes.
 struct ClosesControllers {
-    ~ClosesControllers()
-    {
-        for (int id : TQD2810::deviceIdList())
-            TQD2810_Close_Device(id);
-    }
+    ~ClosesControllers() { closeOpenControllers(); }
 };
 
 } // namespace
@@ -211,11 +208,17 @@ void TestOperatorPanel::stateWordsFollowTheAxes()
 void TestOperatorPanel::hiddenViewCatchesUpWhenShown()
 {
     f->view->hide();
+    const QString before = f->text("leZRealPos");
     QCOMPARE(f->controller.Jog_Single_Axis(f->id, 2, 5.0f, 200.0f, 2000.0f, 2000.0f, 1), 0);
-    // The view's fields follow while it is hidden; the strip waits.
-    QTRY_VERIFY_WITH_TIMEOUT(f->text("leZRealPos") == "5" && lastStatus(5) & TQD_AXIS_STOPPED, Slow);
+    // The records and the status summaries go on while the view is hidden;
+    // its fields and its strip wait.
+    QTRY_VERIFY_WITH_TIMEOUT(f->view->recentStatus(Slow) && f->view->recentStatus(Slow)->real_pos[2] == 5.0f
+                                 && lastStatus(5) & TQD_AXIS_STOPPED,
+                             Slow);
+    QCOMPARE(f->text("leZRealPos"), before);
     QCOMPARE(dro("droZ"), QString("0.000"));
     f->view->show();
+    QCOMPARE(f->text("leZRealPos"), QString("5"));
     QCOMPARE(dro("droZ"), QString("5.000"));
 }
 

@@ -424,7 +424,7 @@ private slots:
         tabs->setCurrentIndex(tabs->indexOf(a->parentWidget()));
         v.messages.clear();
         v.button("pbDownloadFile")->click();
-        QCOMPARE(v.texts(), QStringList{"Download Success"});
+        QTRY_COMPARE_WITH_TIMEOUT(v.texts(), QStringList{"Download Success"}, 5000);
         QVERIFY(v.select("twin.elo"));
         v.button("pbStartAutoRun")->click();
         QTRY_COMPARE_WITH_TIMEOUT(v.mode, 2, 2000);
@@ -516,6 +516,7 @@ private slots:
         v.messages.clear();
         v.button("pbStartAutoRun")->click();
         v.button("pbCloseFile")->click();
+        QVERIFY(v.waitForAnswers());
         QCOMPARE(v.texts(), (QStringList{"Start Fail, Err Code：-15", "Delete Fail, Err Code：-14"}));
         for (const Message &m : v.messages)
             QCOMPARE(m.color, red);
@@ -527,8 +528,15 @@ private slots:
         RunView v;
         QVERIFY(v.start({"--refuse", "stop-auto=-7"}));
         v.button("pbStopAutoRun")->click();
-        QCOMPARE(v.texts(), QStringList{"Stop Fail, Err Code：-7"});
+        QVERIFY(v.waitForAnswers());
+        // Refused, the stop is owed until a record shows no program running
+        // (none is: the next record settles it).
+        QTRY_COMPARE_WITH_TIMEOUT(v.texts().size(), 2, 3000);
+        QVERIFY2(v.texts().at(0).endsWith(": stop of program not delivered, Stop_Auto_Run answered -7 "
+                                          "(TQD_ERR_LINK_LOST): the link to the controller is lost"),
+                 qPrintable(v.texts().at(0)));
         QCOMPARE(v.messages.first().color, red);
+        QVERIFY2(v.texts().at(1).endsWith(": stop of program arrived"), qPrintable(v.texts().at(1)));
     }
 
     // What the download reports, whatever the library or the controller
@@ -583,6 +591,7 @@ private slots:
         }
         v.messages.clear();
         v.button("pbDownloadFile")->click();
+        QVERIFY(v.waitForAnswers());
         QCOMPARE(v.texts(), QStringList{message});
         QCOMPARE(v.messages.first().color, black);
         if (!stored.isEmpty())

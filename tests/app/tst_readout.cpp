@@ -182,39 +182,52 @@ void TestReadout::keyTargets()
 
 void TestReadout::stepWaitsForTheAxisAtRest_data()
 {
-    // The records after a step of `distance` from `from` (empty: not known),
-    // each "rest", "run" or "pause" at a position.
+    // What follows a step of `distance` from `from` (empty: not known): the
+    // controller's answer ("accepted", "refused", or "stale": the answer to
+    // an earlier step) and records, each "rest", "run" or "pause" at a
+    // position.
     QTest::addColumn<double>("distance");
     QTest::addColumn<QString>("from");
-    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("events");
     QTest::addColumn<bool>("mayStep");
-    QTest::newRow("no record yet") << 10.0 << "0" << "" << false;
-    QTest::newRow("moving") << 10.0 << "0" << "run 3" << false;
-    QTest::newRow("at rest at its end") << 10.0 << "0" << "run 3; rest 10" << true;
-    QTest::newRow("backwards to its end") << -10.0 << "2.5" << "rest -7.5" << true;
-    QTest::newRow("smallest step at its end") << 0.001 << "5" << "rest 5.001" << true;
-    QTest::newRow("record from before the step") << 0.001 << "5" << "rest 5" << false;
-    QTest::newRow("paused half way") << 10.0 << "0" << "run 4; pause 5; pause 5" << false;
-    QTest::newRow("refused: at rest twice") << 10.0 << "0" << "rest 0; rest 0" << true;
-    QTest::newRow("cut short at a limit") << 10.0 << "0" << "run 2; rest 4; rest 4" << true;
-    QTest::newRow("moving between two rests") << 10.0 << "0" << "rest 0; run 1; rest 4" << false;
-    QTest::newRow("start not known: one rest") << 1.0 << "" << "rest 1" << false;
-    QTest::newRow("start not known: two rests") << 1.0 << "" << "rest 1; rest 1" << true;
+    QTest::newRow("not answered yet") << 10.0 << "0" << "" << false;
+    QTest::newRow("no record yet") << 10.0 << "0" << "accepted" << false;
+    QTest::newRow("moving") << 10.0 << "0" << "accepted; run 3" << false;
+    QTest::newRow("at rest at its end") << 10.0 << "0" << "accepted; run 3; rest 10" << true;
+    QTest::newRow("backwards to its end") << -10.0 << "2.5" << "accepted; rest -7.5" << true;
+    QTest::newRow("smallest step at its end") << 0.001 << "5" << "accepted; rest 5.001" << true;
+    QTest::newRow("record from before the step") << 0.001 << "5" << "accepted; rest 5" << false;
+    QTest::newRow("paused half way") << 10.0 << "0" << "accepted; run 4; pause 5; pause 5" << false;
+    QTest::newRow("taken without moving: at rest twice") << 10.0 << "0" << "accepted; rest 0; rest 0" << true;
+    QTest::newRow("cut short at a limit") << 10.0 << "0" << "accepted; run 2; rest 4; rest 4" << true;
+    QTest::newRow("moving between two rests") << 10.0 << "0" << "accepted; rest 0; run 1; rest 4" << false;
+    QTest::newRow("start not known: one rest") << 1.0 << "" << "accepted; rest 1" << false;
+    QTest::newRow("start not known: two rests") << 1.0 << "" << "accepted; rest 1; rest 1" << true;
+    // Polls go out while the step waits on its link behind other commands.
+    QTest::newRow("records before the answer") << 10.0 << "0" << "rest 0; rest 0; accepted; rest 0" << false;
+    QTest::newRow("at its end before the answer") << 10.0 << "0" << "rest 10; accepted" << false;
+    QTest::newRow("refused") << 10.0 << "0" << "refused" << true;
+    QTest::newRow("answer to an earlier step") << 10.0 << "0" << "stale; rest 0; rest 0" << false;
 }
 
 void TestReadout::stepWaitsForTheAxisAtRest()
 {
     QFETCH(double, distance);
     QFETCH(QString, from);
-    QFETCH(QString, records);
+    QFETCH(QString, events);
     QFETCH(bool, mayStep);
     const int axis = 1;
+    const quint64 ticket = 7;
     JogSteps steps;
-    steps.sent(axis, distance, from.isEmpty() ? std::nullopt : std::optional<float>(from.toFloat()));
+    steps.sent(axis, ticket, distance, from.isEmpty() ? std::nullopt : std::optional<float>(from.toFloat()));
     QVERIFY(!steps.mayStep(axis));
     QVERIFY(steps.mayStep(0) && steps.mayStep(2));
-    for (const QString &entry : records.split(';', Qt::SkipEmptyParts)) {
+    for (const QString &entry : events.split(';', Qt::SkipEmptyParts)) {
         const QStringList parts = entry.simplified().split(' ');
+        if (parts.size() == 1) {
+            steps.answered(axis, parts[0] == "stale" ? ticket - 1 : ticket, parts[0] != "refused");
+            continue;
+        }
         const int32_t word = parts[0] == "run" ? TQD_AXIS_RUNNING : parts[0] == "pause" ? TQD_AXIS_PAUSED
                                                                                           : TQD_AXIS_STOPPED;
         machine_status info = withAxisWord(axis, word | TQD_AXIS_NOT_HOMED);

@@ -1,6 +1,7 @@
 // Operating safely with the real main window against simulators: Stop All,
 // the question before closing a controller at work, the connect dialog that
 // must not outlive the window, and the window's size on a small screen.
+#include "closecontrollers.h"
 #include "closequestion.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
@@ -28,6 +29,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -51,8 +53,7 @@ public:
     {
         closequestion::answerHook = nullptr;
         delete window;
-        for (int id : TQD2810::deviceIdList())
-            TQD2810_Close_Device(id); // what a test left open
+        closeOpenControllers();
     }
 
     // Starts a simulator and connects the window to it; returns its index.
@@ -120,6 +121,19 @@ public:
     bool waitFor(int index, const std::function<bool(const machine_status &)> &condition) const
     {
         return QTest::qWaitFor([&] { return condition(status(index)); }, Slow);
+    }
+    // Waits until the window's polling pass has seen controller `index` at
+    // work: what the close question goes by.
+    static bool waitForReportedMotion(int index)
+    {
+        return QTest::qWaitFor([index] { return closequestion::reportsMotion(index); }, Slow);
+    }
+    // Waits until the print dock holds `count` lines after the first `from`.
+    QList<LogLine> waitForLines(int from, int count) const
+    {
+        if (!QTest::qWaitFor([&] { return log().size() >= from + count; }, Slow))
+            qWarning("the print dock did not get %d lines", count);
+        return log().mid(from);
     }
 
     MainWindow *window = new MainWindow;
@@ -208,9 +222,11 @@ private slots:
 
     void closeWindowAsksWhileAControllerWorks_data();
     void closeWindowAsksWhileAControllerWorks();
+    void closeWindowStaysWhenAStopFails();
     void idleControllersCloseWithoutQuestion();
     void closeTabAsks();
     void closeConnectAsks();
+    void closeConnectStopsBeforeClosing();
 
     void closingWindowClosesConnectDialog();
     void windowFitsSmallScreen();
@@ -245,8 +261,10 @@ void TestSafety::stopAllStopsEveryController()
         QVERIFY2(bench.waitFor(id, atRest), qPrintable(QString("controller %1 still at work").arg(id)));
     QVERIFY(hasStops(bench.sims[0]->requestLines().mid(before0)));
     QVERIFY(hasStops(bench.sims[1]->requestLines().mid(before1)));
-    const QList<LogLine> lines = bench.log().mid(logBefore);
+    // One line per controller, in the order their stops answer.
+    QList<LogLine> lines = bench.waitForLines(logBefore, 2);
     QCOMPARE(lines.size(), 2);
+    std::sort(lines.begin(), lines.end(), [](const LogLine &a, const LogLine &b) { return a.text < b.text; });
     QCOMPARE(lines.at(0).text, QString("Stop All: TQD2810-0: axes, interpolated move and program stopped"));
     QCOMPARE(lines.at(1).text, QString("Stop All: TQD2810-1: axes, interpolated move and program stopped"));
     QCOMPARE(lines.at(0).color, QColor(Qt::black));
@@ -261,8 +279,10 @@ void TestSafety::stopAllReportsAFailedStop()
     QVERIFY(startWork(1, Jog, QString()));
     const int logBefore = bench.log().size();
     bench.action("actionStopAll")->trigger();
-    const QList<LogLine> lines = bench.log().mid(logBefore);
+    QList<LogLine> lines = bench.waitForLines(logBefore, 2);
     QCOMPARE(lines.size(), 2);
+    std::sort(lines.begin(), lines.end(), [](const LogLine &a, const LogLine &b) { return a.text < b.text; });
+    QCOMPARE(lines.at(0).text, QString("Stop All: TQD2810-0: axes, interpolated move and program stopped"));
     QCOMPARE(lines.at(0).color, QColor(Qt::black));
     QCOMPARE(lines.at(1).text, QString("Stop All: TQD2810-1: stop failed, Stop_Auto_Run returned -9"));
     QCOMPARE(lines.at(1).color, QColor(Qt::red));
@@ -372,20 +392,47 @@ void TestSafety::closeWindowAsksWhileAControllerWorks()
     QCOMPARE(bench.addController(), 1);
     QVERIFY(startWork(1, Program, programs.path()));
     QVERIFY(bench.waitFor(1, [](const machine_status &s) { return anyAxis(s, TQD_AXIS_RUNNING); }));
+    QVERIFY(Workbench::waitForReportedMotion(1));
     const int before = bench.sims[1]->requestLines().size();
+    const int logBefore = bench.log().size();
 
     QString question;
     answerWith(answer, &question);
-    QCOMPARE(bench.window->close(), closed);
+    // "Stop and close" closes once the stops have answered.
+    QCOMPARE(bench.window->close(), closed && !stopped);
     // Only the controller at work is named.
     QCOMPARE(question, QString("TQD2810-1 reports a moving axis or a running program."));
-    QCOMPARE(bench.window->isVisible(), !closed);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.window->isVisible(), !closed, Slow);
     QCOMPARE(hasStops(bench.sims[1]->requestLines().mid(before)), stopped);
-    if (stopped)
+    if (stopped) {
         QVERIFY(bench.waitFor(1, atRest));
-    else
+        QCOMPARE(bench.logTexts().mid(logBefore),
+                 QStringList{"TQD2810-1: axes, interpolated move and program stopped"});
+    } else {
         QVERIFY(bench.status(1).machine_run_status & TQD_RUN_AUTO);
+    }
     QVERIFY(!bench.sims[0]->requestLines().contains("stop-auto"));
+}
+
+void TestSafety::closeWindowStaysWhenAStopFails()
+{
+    Workbench bench;
+    QCOMPARE(bench.addController({"--refuse", "stop-auto=-9"}), 0);
+    QVERIFY(startWork(0, Jog, QString()));
+    QVERIFY(Workbench::waitForReportedMotion(0));
+    const int logBefore = bench.log().size();
+    closequestion::answerHook = [](const QStringList &) { return closequestion::StopAndClose; };
+    QVERIFY(!bench.window->close());
+    // The stop that failed stays in sight, and so does the window.
+    const QList<LogLine> lines = bench.waitForLines(logBefore, 1);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().text, QString("TQD2810-0: stop failed, Stop_Auto_Run returned -9"));
+    QCOMPARE(lines.first().color, QColor(Qt::red));
+    QVERIFY(bench.window->isVisible());
+    // The axis stops all the same; asked again, the window closes.
+    QVERIFY(bench.waitFor(0, atRest));
+    QTRY_VERIFY_WITH_TIMEOUT(!closequestion::reportsMotion(0), Slow);
+    QVERIFY(bench.window->close());
 }
 
 void TestSafety::idleControllersCloseWithoutQuestion()
@@ -423,12 +470,15 @@ void TestSafety::closeTabAsks()
     QCOMPARE(bench.tabs()->count(), 1);
 
     const int before = bench.sims[0]->requestLines().size();
+    const int logBefore = bench.log().size();
     closequestion::answerHook = [](const QStringList &) { return closequestion::StopAndClose; };
     bench.tabs()->tabCloseRequested(0);
     QCOMPARE(bench.tabs()->count(), 0);
+    // The stops answer after their view has gone; their line comes all the same.
+    QCOMPARE(bench.waitForLines(logBefore, 1).first().text,
+             QString("TQD2810-0: axes, interpolated move and program stopped"));
     QVERIFY(hasStops(bench.sims[0]->requestLines().mid(before)));
     QVERIFY(bench.waitFor(0, atRest));
-    QCOMPARE(bench.logTexts().last(), QString("TQD2810-0: axes, interpolated move and program stopped"));
 }
 
 void TestSafety::closeConnectAsks()
@@ -440,18 +490,40 @@ void TestSafety::closeConnectAsks()
     QTreeWidgetItem *item = bench.tree()->topLevelItem(0)->child(0);
     bench.tree()->setCurrentItem(item);
 
-    // No view holds a status: the controller is polled at question time.
+    // No tab is open: the polling pass's records tell.
+    QVERIFY(Workbench::waitForReportedMotion(0));
     answerWith("Cancel");
     bench.action("actionCloseDevice")->trigger();
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{0});
     QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), 1);
 
     answerWith("Close and leave running");
+    const int logBefore = bench.log().size();
     bench.action("actionCloseDevice")->trigger();
-    QVERIFY(TQD2810::deviceIdList().isEmpty());
     QCOMPARE(bench.tree()->topLevelItem(0)->childCount(), 0);
-    QCOMPARE(bench.logTexts().last(), QString("Close Success"));
+    QCOMPARE(bench.waitForLines(logBefore, 1).first().text, QString("Close Success"));
+    QVERIFY(TQD2810::deviceIdList().isEmpty());
     QVERIFY(!bench.sims[0]->requestLines().contains("stop axis=0 mode=1"));
+}
+
+void TestSafety::closeConnectStopsBeforeClosing()
+{
+    Workbench bench;
+    QCOMPARE(bench.addController(), 0);
+    QVERIFY(startWork(0, Line, QString()));
+    QVERIFY(Workbench::waitForReportedMotion(0));
+    bench.tree()->setCurrentItem(bench.tree()->topLevelItem(0)->child(0));
+    const int before = bench.sims[0]->requestLines().size();
+    const int logBefore = bench.log().size();
+    closequestion::answerHook = [](const QStringList &) { return closequestion::StopAndClose; };
+    bench.action("actionCloseDevice")->trigger();
+    // The stops go out on the controller's link before the close ends it.
+    const QList<LogLine> lines = bench.waitForLines(logBefore, 2);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0).text, QString("TQD2810-0: axes, interpolated move and program stopped"));
+    QCOMPARE(lines.at(1).text, QString("Close Success"));
+    QVERIFY(hasStops(bench.sims[0]->requestLines().mid(before)));
+    QVERIFY(TQD2810::deviceIdList().isEmpty());
 }
 
 void TestSafety::closingWindowClosesConnectDialog()

@@ -15,6 +15,7 @@ private slots:
     void firstSummaryAppendsRowSecondUpdatesIt();
     void rowsFoundByExactDeviceText();
     void failedPollShowsDisconnect();
+    void repeatedSummaryChangesNothing();
 
 private:
     struct Dock {
@@ -93,6 +94,20 @@ void TestStatusView::failedPollShowsDisconnect()
     dock.owner.addInfo(QStringLiteral("TQD2810-0"), 0, 0, 0, 0, 0);
     QCOMPARE(dock.row(0), (QStringList{"TQD2810-0", "Disconnect", "Unkown", "Unkown", "Unkown", "Unkown", "Unkown",
                                        "Unkown", "Unkown", "Unkown", "Unkown", "Unkown"}));
+}
+
+void TestStatusView::repeatedSummaryChangesNothing()
+{
+    // Five summaries a second per controller, mostly the same: a repeat must
+    // not make the table repaint its row.
+    Dock dock;
+    dock.owner.addInfo(QStringLiteral("TQD2810-0"), 1, 1, 0x649, 0x8, 0x8);
+    QSignalSpy changed(dock.model, &QAbstractItemModel::dataChanged);
+    dock.owner.addInfo(QStringLiteral("TQD2810-0"), 1, 1, 0x649, 0x8, 0x8);
+    QCOMPARE(changed.count(), 0);
+    dock.owner.addInfo(QStringLiteral("TQD2810-0"), 1, 1, 0x649, 0x8, 0x1);
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(dock.row(0).at(5), QStringLiteral("Running"));
 }
 
 QTEST_MAIN(TestStatusView)

@@ -316,6 +316,9 @@ void TestViewCommands::invalidFieldsSendNothing()
     QFETCH(QStringList, steps);
     QFETCH(QString, label);
     QFETCH(QString, number);
+    // From rest: a move of the row before would make the controller refuse
+    // this one.
+    QVERIFY(f->settle());
     QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
     QLineEdit *edit = f->edit(field);
     auto run = [&] {
@@ -336,15 +339,18 @@ void TestViewCommands::invalidFieldsSendNothing()
     QCOMPARE(messages.first().at(0).toString(),
              QString("%1 holds \"%2\", which is not a valid number: nothing was sent").arg(label, text));
     QCOMPARE(messages.first().at(1).value<QColor>(), QColor(255, 0, 0));
-    if (steps.first().startsWith("press:"))
-        release(f->button(steps.first().mid(6)));
+    if (steps.first().startsWith("press:")) // its stop goes out before the next step
+        f->requestsDuring([&] { release(f->button(steps.first().mid(6))); });
 
     // Corrected, the same command goes out and the mark goes away.
     edit->setText(number);
     const Lines sent = f->requestsDuring(run);
-    QCOMPARE(sent.size(), 1);
+    QStringList said;
+    for (const auto &message : messages)
+        said << message.at(0).toString();
+    QVERIFY2(sent.size() == 1, sent.join('\n').constData());
     QVERIFY(!fieldmarker::isInvalid(edit));
-    QCOMPARE(messages.count(), 1);
+    QVERIFY2(messages.count() == 1, qPrintable(said.join('\n')));
     if (steps.first().startsWith("press:"))
         release(f->button(steps.first().mid(6)));
 }
@@ -430,7 +436,7 @@ void TestViewCommands::pauseClicks()
 void TestViewCommands::refusedPauseKeepsCaption()
 {
     // The simulator refuses every pause: the caption stays, each click
-    // asks for the pause again, and no message reaches the log.
+    // asks for the pause again, and each refusal is said.
     QSignalSpy messages(f->view.get(), &TQD2810View::debugMessage);
     QVERIFY(messages.isValid());
     const Lines sent = f->requestsDuring([&] {
@@ -440,7 +446,13 @@ void TestViewCommands::refusedPauseKeepsCaption()
     });
     QCOMPARE(sent, (Lines{"pause axis=7", "pause axis=7", "pause axis=2"}));
     QCOMPARE(f->button("pb2ArcPause")->text(), QString("Pause"));
-    QCOMPARE(messages.count(), 0);
+    // One red line per refusal, in words.
+    QCOMPARE(messages.count(), 3);
+    for (const auto &message : messages) {
+        QVERIFY2(message.at(0).toString().startsWith("Controller TQD2810-0: Pause_Run answered "),
+                 qPrintable(message.at(0).toString()));
+        QCOMPARE(message.at(1).value<QColor>(), QColor(255, 0, 0));
+    }
 }
 
 void TestViewCommands::commandsCarryTheViewsId()

@@ -430,6 +430,7 @@ void TestViewForm::setDeviceKeepsFirstController()
 void TestViewForm::languageChangeReappliesTexts()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     Widgets w(&view);
     w.edit("leXTargetSpeed")->setText("77");
@@ -522,6 +523,7 @@ void TestViewForm::refreshMachineData()
     QFETCH(QStringList, captions);
 
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     view.setObjectName("TQD2810-7");
     Widgets w(&view);
@@ -580,6 +582,7 @@ void TestViewForm::refreshMachineData()
 void TestViewForm::refreshLeavesOutputs()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     Widgets w(&view);
     w.box("cbOut1")->setChecked(true);
@@ -596,6 +599,7 @@ void TestViewForm::refreshLeavesOutputs()
 void TestViewForm::programListKeepsSelection()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "alpha");
@@ -647,6 +651,7 @@ void TestViewForm::programListKeepsSelection()
 void TestViewForm::programListKeepsNameBytes()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "a\xff.elo");
@@ -670,6 +675,7 @@ void TestViewForm::programListKeepsNameBytes()
 void TestViewForm::programListWithHolesAndEmptyRecord()
 {
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     auto *list = view.findChild<QComboBox *>("cbFileList");
     machine_status info = record();
     std::strcpy(info.file_name[0], "one");
@@ -708,6 +714,7 @@ void TestViewForm::failedPollEmitsZerosAndMarksFieldsStale()
 {
     TQD2810 controller;
     TQD2810View view;
+    view.show(); // a view out of sight keeps its records until it is shown
     view.initView();
     view.setObjectName("TQD2810-42");
     machine_status info = record();
@@ -718,19 +725,28 @@ void TestViewForm::failedPollEmitsZerosAndMarksFieldsStale()
 
     QSignalSpy spy(&view, &TQD2810View::status);
     QVERIFY(spy.isValid());
-    view.setDevice(42, &controller); // never opened: every poll fails
-    view.refreshData();
+    view.setDevice(42, &controller); // never opened
+    view.pollFailed(TQD_ERR_NOT_OPEN);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first(), QList<QVariant>({QString("TQD2810-42"), 0, 0, 0, 0, 0}));
+    QVERIFY(view.isLinkLost());
     Widgets w(&view);
     QCOMPARE(w.edit("leXRealPos")->text(), QString::fromUtf8("\u2013"));
     QVERIFY(w.box("cbIn0")->isChecked());
     QCOMPARE(w.button("pbZPause")->text(), QString("Resume"));
 
-    // The timer keeps polling on its own.
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 3, 5000);
-    for (const QList<QVariant> &args : qAsConst(spy))
-        QCOMPARE(args.at(1).toInt(), 0);
+    // No poll result at all (a closed controller is not polled): the timer
+    // takes the link as lost once the last record is too old.
+    TQD2810View silent;
+    silent.initView();
+    silent.setObjectName("TQD2810-43");
+    QSignalSpy silentSpy(&silent, &TQD2810View::status);
+    silent.setDevice(43, &controller);
+    silent.refreshMachineData(info);
+    QVERIFY(!silent.isLinkLost());
+    QTRY_VERIFY_WITH_TIMEOUT(silent.isLinkLost(), 5 * TQD2810View::SilentLinkMs);
+    QCOMPARE(silentSpy.last(), QList<QVariant>({QString("TQD2810-43"), 0, 0, 0, 0, 0}));
+    QCOMPARE(Widgets(&silent).edit("leXRealPos")->text(), QString::fromUtf8("\u2013"));
 }
 
 QTEST_MAIN(TestViewForm)

@@ -241,6 +241,7 @@ void TestViewMaintenance::uploadRefusedLeavesThePage()
         fx.edit(name)->setText(name + "?");
     fx.edit("leXLead")->setText("x");
     fx.button("pbDownloadPara")->click(); // marks leXLead
+    QVERIFY(fx.waitForAnswers());
     const QStringList before = pageTexts(fx);
     const QStringList marked = markedFields(fx);
     QVERIFY(!marked.isEmpty());
@@ -303,6 +304,7 @@ void TestViewMaintenance::downloadWritesExactlyThePage()
     QVERIFY(shared);
     ViewFixture &fx = *shared;
     fx.button("pbUploadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     fx.edit(field)->setText(text);
 
     QSignalSpy spy(fx.view.get(), &TQD2810View::debugMessage);
@@ -348,6 +350,7 @@ void TestViewMaintenance::refusedTextSendsNothing()
     QVERIFY(shared);
     ViewFixture &fx = *shared;
     fx.button("pbUploadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     const QString uploaded = fx.text(field);
     fx.edit(field)->setText(text);
 
@@ -372,6 +375,7 @@ void TestViewMaintenance::everyRefusedFieldIsNamed()
     ViewFixture fx;
     QVERIFY(openWithStoredSet(fx));
     fx.button("pbUploadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     fx.edit("leZLead")->setText("z");
     fx.edit("le485Bound")->setText("fast");
     fx.edit("leIp")->setText("127.100.200.2500");
@@ -412,6 +416,7 @@ void TestViewMaintenance::setRefusedByTheControllerIsReported()
     device_para before{};
     QCOMPARE(fx.controller.Get_Device_Para(4, &before), 0);
     fx.button("pbUploadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     const QStringList uploaded = pageTexts(fx);
     fx.edit(field)->setText(text);
 
@@ -444,6 +449,7 @@ void TestViewMaintenance::emptyIpIsRefusedBeforeTheControllerCheck()
     if (attached) {
         QVERIFY(openWithStoredSet(fx, 3));
         fx.button("pbUploadPara")->click();
+        QVERIFY(fx.waitForAnswers());
     } else {
         fx.view = std::make_unique<TQD2810View>();
         fx.view->initView();
@@ -457,6 +463,7 @@ void TestViewMaintenance::emptyIpIsRefusedBeforeTheControllerCheck()
         QCOMPARE(sent, QList<QByteArray>());
     } else {
         fx.button("pbDownloadPara")->click();
+        QVERIFY(fx.waitForAnswers());
     }
     QCOMPARE(messages(spy), QStringList{message});
     QCOMPARE(trace.texts("tqd2810view.cpp", "on_pbDownloadPara_clicked").size(), 1);
@@ -468,14 +475,17 @@ void TestViewMaintenance::resetPutsBackWhatTheControllerHolds()
     ViewFixture fx;
     QVERIFY(openWithStoredSet(fx));
     fx.button("pbUploadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     const QStringList uploaded = pageTexts(fx);
 
     fx.edit("leXLead")->setText("abc");
     fx.edit("lePort")->setText("1");
     fx.edit("leIp")->clear();
     fx.button("pbDownloadPara")->click(); // refused: leIp marked
+    QVERIFY(fx.waitForAnswers());
     fx.edit("leIp")->setText("127.0.0.1");
     fx.button("pbDownloadPara")->click(); // refused: leXLead marked
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(markedFields(fx), QStringList{"leXLead"});
 
     const auto sent = fx.requestsDuring([&] { fx.button("pbResetPara")->click(); });
@@ -486,6 +496,7 @@ void TestViewMaintenance::resetPutsBackWhatTheControllerHolds()
     // After a Download the controller holds the page: Reset gives that back.
     fx.edit("lePort")->setText("8089");
     fx.button("pbDownloadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     fx.edit("lePort")->setText("7");
     fx.button("pbResetPara")->click();
     QCOMPARE(fx.text("lePort"), QStringLiteral("8089"));
@@ -500,7 +511,9 @@ void TestViewMaintenance::resetWithNothingReadChangesNothing()
     fx.edit("leXLead")->setText("x");
     fx.edit("leIp")->setText("127.0.0.1");
     fx.button("pbDownloadPara")->click();
+    QVERIFY(fx.waitForAnswers());
     fx.button("pbUploadPara")->click(); // refused: still nothing read
+    QVERIFY(fx.waitForAnswers());
     const QStringList before = pageTexts(fx);
     QCOMPARE(markedFields(fx), QStringList{"leXLead"});
 
@@ -533,7 +546,8 @@ void TestViewMaintenance::openingATabFillsTheVersionsOnce()
     QTabWidget *tabs = host.getTabWidget();
     QCOMPARE(tabs->count(), 1);
     auto *view = tabs->widget(0);
-    QCOMPARE(view->findChild<QLineEdit *>("leControllerVersion")->text(), QStringLiteral("100"));
+    // The versions come back from the controller's link.
+    QTRY_COMPARE(view->findChild<QLineEdit *>("leControllerVersion")->text(), QStringLiteral("100"));
     QCOMPARE(view->findChild<QLineEdit *>("leLibVersion")->text(), QString::number(expected.library_version));
     QCOMPARE(view->findChild<QLineEdit *>("leControllerProductNum")->text(),
              QString::number(expected.serial_number));
@@ -593,7 +607,7 @@ void TestViewMaintenance::updateLoadsTheImage()
     QVERIFY2(sent.first().startsWith("download kind=1 "), sent.first().constData());
     // The versions are read again after the update: the About page shows
     // the new firmware without GetImprint.
-    QCOMPARE(sent.last(), QByteArray("get-version"));
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(fx.text("leControllerVersion"), QString::number(version));
 }
 
@@ -625,15 +639,18 @@ void TestViewMaintenance::failedUpdateKeepsTheVersion()
     ViewFixture fx;
     QVERIFY(fx.open(0, simulatorArgs));
     fx.view->getVersionInfo();
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(fx.text("leControllerVersion"), QStringLiteral("100"));
     answerDialogWith(image);
 
     QSignalSpy spy(fx.view.get(), &TQD2810View::debugMessage);
     fx.button("pbUpdate")->click();
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(messages(spy), (QStringList{"Controller: 0 Start Download File",
                                          QString::fromUtf8("(red) Controller: 0 Update Fail, Err Code\xef\xbc\x9a%1")
                                              .arg(code)}));
     fx.button("pbGetVersionText")->click();
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(fx.text("leControllerVersion"), QStringLiteral("100"));
 }
 

@@ -205,12 +205,14 @@ void TestViewMotion::outputReachesSimulator()
     QCheckBox *out1 = f->widget<QCheckBox>("cbOut1");
     QTest::mouseClick(out1, Qt::LeftButton, {}, QPoint(4, out1->height() / 2));
     QVERIFY(out1->isChecked());
+    QVERIFY(f->waitForAnswers());
     int from = f->sim.output().size();
     f->sim.sendLine("status");
     QVERIFY(f->sim.waitForOutput("outputs 0=off 1=on 2=off 3=off", 5000, from));
 
     QTest::mouseClick(out1, Qt::LeftButton, {}, QPoint(4, out1->height() / 2));
     QVERIFY(!out1->isChecked());
+    QVERIFY(f->waitForAnswers());
     from = f->sim.output().size();
     f->sim.sendLine("status");
     QVERIFY(f->sim.waitForOutput("outputs 0=off 1=off 2=off 3=off", 5000, from));
@@ -260,7 +262,7 @@ void TestViewMotion::lostLinkShowsAndRecovers()
     auto *mark = f->widget<QLabel>("lbLinkLost");
     QVERIFY(!mark->isVisible());
     const QStringList commands{"pbXF", "pbZPause", "pbZAbsRun", "pbYHomeStart", "pb2LineStart_2", "pb3LinePause",
-                               "pb2ArcStop_2", "cbOut0", "pbStartAutoRun", "pbUploadPara"};
+                               "cbOut0", "pbStartAutoRun", "pbUploadPara"};
     for (const QString &name : commands)
         QVERIFY2(f->widget(name)->isEnabled(), qPrintable(name));
 
@@ -275,6 +277,8 @@ void TestViewMotion::lostLinkShowsAndRecovers()
         QCOMPARE(f->text(live), QString::fromUtf8("\u2013"));
     for (const QString &name : commands)
         QVERIFY2(!f->widget(name)->isEnabled(), qPrintable(name));
+    // A stop is never held back.
+    QVERIFY(f->widget("pb2ArcStop_2")->isEnabled());
     // Typed fields and page-local buttons stay usable.
     QVERIFY(f->edit("leZTargetPos")->isEnabled());
     QVERIFY(f->widget("pbNewFile")->isEnabled());

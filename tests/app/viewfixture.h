@@ -1,5 +1,6 @@
-// A simulator, a controller object opened on it and an operation view
-// attached to that controller: what the view tests drive.
+// A simulator, a controller object opened on it with its polling pass
+// running, and an operation view attached to that controller, fed with the
+// pass's records as the tab host feeds it: what the view tests drive.
 #ifndef VIEWFIXTURE_H
 #define VIEWFIXTURE_H
 
@@ -10,10 +11,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+
+// A controller object's polling pass on a thread of its own, as the main
+// window runs it; it polls every open controller, whichever object opened
+// it. Ending it leaves other passes running.
+class PollingPass {
+public:
+    explicit PollingPass(TQD2810 &controller)
+    {
+        controller.moveToThread(&thread);
+        QObject::connect(&thread, &QThread::started, &controller, &TQD2810::run);
+        // A main window of an earlier test cleared the flag when it went.
+        TQD2810::runFlag.storeRelease(1);
+        thread.start();
+    }
+    ~PollingPass()
+    {
+        thread.requestInterruption();
+        thread.quit();
+        thread.wait();
+    }
+
+private:
+    QThread thread;
+};
 
 // A held mouse button on a jog button, and its release.
 inline void press(QPushButton *button)
@@ -40,6 +66,7 @@ public:
         if (controller.open(id, "127.0.0.1", sim.port()) != 0)
             return false;
         opened = true;
+        pass = std::make_unique<PollingPass>(controller);
         return freshView();
     }
 
@@ -52,6 +79,16 @@ public:
         view->initView();
         view->setDevice(id, &controller);
         view->setObjectName(QString("TQD2810-%1").arg(id));
+        TQD2810View *fed = view.get();
+        const int fedId = id;
+        QObject::connect(&controller, &TQD2810::machinePara, fed, [fed, fedId](int from, machine_status record) {
+            if (from == fedId)
+                fed->refreshMachineData(record);
+        });
+        QObject::connect(&controller, &TQD2810::pollFailed, fed, [fed, fedId](int from, int result) {
+            if (from == fedId)
+                fed->pollFailed(result);
+        });
         view->show();
         return QTest::qWaitForWindowExposed(view.get());
     }
@@ -83,9 +120,17 @@ public:
         return QTest::qWaitFor([&] { return polls.count() >= count; }, 5000);
     }
 
+    // Waits until the view's commands have answered and the view has
+    // taken their results.
+    bool waitForAnswers(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] { return !view || view->pendingCommands() == 0; }, timeoutMs);
+    }
+
     void close()
     {
         view.reset();
+        pass.reset();
         if (opened)
             controller.close(id);
         opened = false;
@@ -103,13 +148,17 @@ public:
     QString text(const QString &name) const { return edit(name)->text(); }
     double number(const QString &name) const { return edit(name)->text().toDouble(); }
 
-    // The requests the simulator logged while `action` ran, in order. A
-    // marker request that the view never sends closes the window, so an
-    // action that sends nothing gives an empty list.
+    // The requests the simulator logged while `action` ran, in order. The
+    // commands go out on the controller's link: once the link has none left
+    // (and the view has taken their results), a marker request that the
+    // view never sends closes the window, so an action that sends nothing
+    // gives an empty list.
     QList<QByteArray> requestsDuring(const std::function<void()> &action)
     {
         const int before = sim.requestLines().size();
         action();
+        if (!QTest::qWaitFor([&] { return controller.commandsPending(id) == 0; }, 5000) || !waitForAnswers())
+            return {"(the commands did not answer)"};
         controller.Check_Axis_Is_Stop(id, 0);
         QList<QByteArray> lines;
         const bool marked = QTest::qWaitFor(
@@ -125,6 +174,7 @@ public:
 
     SimulatorProcess sim;
     TQD2810 controller;
+    std::unique_ptr<PollingPass> pass;
     std::unique_ptr<TQD2810View> view;
     int id = 0;
 

@@ -1,0 +1,247 @@
+// One controller's link against the simulator: the order in which its
+// commands go out (stops overtake what starts no motion, never a move sent
+// before them), results that carry the command that was sent, the status
+// poll, and an end that still sends the stops and drops the rest.
+#include "controllerworker.h"
+#include "simulatorprocess.h"
+
+#include <QtTest>
+
+#include <mutex>
+#include <vector>
+
+namespace {
+
+constexpr int Id = 3;
+// Long enough that the commands sent after the first all wait behind it.
+const QStringList slowReplies{"--delay-ms", "80"};
+
+// What a link reported, gathered from its thread.
+class Reports {
+public:
+    ControllerWorker::Reports callbacks()
+    {
+        ControllerWorker::Reports reports;
+        reports.polled = [this](int id, int result, const machine_status &record) {
+            std::lock_guard<std::mutex> lock(mutex);
+            polls.push_back({id, result, record});
+        };
+        reports.done = [this](int id, const LinkCommand &command, int result) {
+            std::lock_guard<std::mutex> lock(mutex);
+            results.push_back({id, command, result});
+        };
+        return reports;
+    }
+
+    struct Poll {
+        int id;
+        int result;
+        machine_status record;
+    };
+    struct Result {
+        int id;
+        LinkCommand command;
+        int result;
+    };
+    // Plain copies: a container shared with the link's thread is not.
+    std::vector<Result> takeResults(std::size_t count)
+    {
+        if (!QTest::qWaitFor([&] { return lockedResults().size() >= count; }, 5000))
+            qWarning("fewer than %zu results came", count);
+        return lockedResults();
+    }
+    std::vector<Result> lockedResults()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return results;
+    }
+    std::vector<Poll> lockedPolls()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return polls;
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<Poll> polls;
+    std::vector<Result> results;
+};
+
+} // namespace
+
+class TestControllerWorker : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { TQD2810_Close_Device(Id); }
+
+    void stopsOvertakeOnlyWhatStartsNoMotion();
+    void resultsCarryWhatWasSentAndRead();
+    void endSendsTheStopsAndDropsTheRest();
+    void pollsComeOncePerPeriod();
+    void owedCommandsGoFirstAfterEachAnsweredPoll();
+
+private:
+    bool open(SimulatorProcess &sim, const QStringList &args)
+    {
+        return sim.start(QStringList{"--log-requests"} + args)
+               && TQD2810_Open_Device(Id, "127.0.0.1", sim.port()) == TQD_OK;
+    }
+};
+
+void TestControllerWorker::stopsOvertakeOnlyWhatStartsNoMotion()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, slowReplies));
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    link.send(LinkCommand::setOutput(0, 1)); // under way while the rest is queued
+    link.send(LinkCommand::setOutput(1, 1));
+    link.send(LinkCommand::jog(1, 5, 20, 200, 200, 1));
+    link.send(LinkCommand::setOutput(2, 1));
+    link.send(LinkCommand::getVersion());
+    link.send(LinkCommand::stop(1, 1));
+    link.send(LinkCommand::stopProgram());
+    QCOMPARE(link.pending(), 7);
+    QCOMPARE(reports.takeResults(7).size(), std::size_t(7));
+    QTRY_COMPARE(link.pending(), 0);
+    // The stops wait behind the jog sent before them (they stop it too) and
+    // keep their own order; the output and the version read wait for them.
+    QCOMPARE(sim.requestLines(), (QList<QByteArray>{"set-output output=0 level=1", "set-output output=1 level=1",
+                                                    "jog axis=1 position=5 speed=20 acc=200 dec=200 mode=1",
+                                                    "stop axis=1 mode=1", "stop-auto", "set-output output=2 level=1",
+                                                    "get-version"}));
+}
+
+void TestControllerWorker::resultsCarryWhatWasSentAndRead()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, {"--refuse", "home=-9"}));
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    LinkCommand home = LinkCommand::home(2, 50, 200, 5, 2);
+    home.ticket = 11;
+    LinkCommand para = LinkCommand::getPara();
+    para.ticket = 12;
+    LinkCommand version = LinkCommand::getVersion();
+    version.ticket = 13;
+    link.send(home);
+    link.send(para);
+    link.send(version);
+    const auto results = reports.takeResults(3);
+    QCOMPARE(results.size(), std::size_t(3));
+    for (const auto &result : results)
+        QCOMPARE(result.id, Id);
+    QCOMPARE(results[0].command.ticket, quint64(11));
+    QCOMPARE(int(results[0].command.op), int(LinkCommand::Home));
+    QCOMPARE(results[0].command.axis, 2);
+    QCOMPARE(results[0].command.mode, 2);
+    QCOMPARE(results[0].result, int(TQD_ERR_REFUSED));
+    QCOMPARE(QByteArray(results[0].command.callName()), QByteArray("Home_Single_Axis"));
+
+    device_para expected{};
+    QCOMPARE(TQD2810_Get_Device_Para(Id, &expected), 0);
+    QCOMPARE(results[1].command.ticket, quint64(12));
+    QCOMPARE(results[1].result, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(&results[1].command.para), sizeof(device_para)),
+             QByteArray(reinterpret_cast<const char *>(&expected), sizeof(device_para)));
+    QCOMPARE(results[2].command.ticket, quint64(13));
+    QCOMPARE(results[2].command.version.firmware_version, 100u);
+}
+
+void TestControllerWorker::endSendsTheStopsAndDropsTheRest()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, slowReplies));
+    Reports reports;
+    {
+        ControllerWorker link(Id, reports.callbacks());
+        link.send(LinkCommand::setOutput(3, 1));
+        QTRY_VERIFY(sim.requestLines().contains("set-output output=3 level=1"));
+        link.send(LinkCommand::jog(0, 5, 20, 200, 200, 1));
+        link.send(LinkCommand::stop(0, 1));
+        link.send(LinkCommand::line3(0, 1, 2, 3, 10, 10, 10));
+        link.send(LinkCommand::stopProgram());
+    } // ended while the output is under way
+    const auto results = reports.lockedResults();
+    QCOMPARE(results.size(), std::size_t(5));
+    QStringList outcome;
+    for (const auto &result : results)
+        outcome << QString("%1 %2").arg(result.command.callName()).arg(result.result);
+    // Every command is answered once: the stops went out, the moves never did.
+    QCOMPARE(outcome, (QStringList{"Set_Output 0", "Stop_Single_Axis 0", "Stop_Auto_Run 0", "Jog_Single_Axis -1",
+                                   "Line_3Axis -1"}));
+    QTRY_COMPARE(sim.requestLines(),
+                 (QList<QByteArray>{"set-output output=3 level=1", "stop axis=0 mode=1", "stop-auto"}));
+}
+
+void TestControllerWorker::pollsComeOncePerPeriod()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, {}));
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    QVERIFY(!link.latest());
+    QVERIFY(link.pollIfDue(std::chrono::milliseconds(100000)));
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(1));
+    // The next is due only once the period has passed since the last began.
+    QVERIFY(!link.pollIfDue(std::chrono::milliseconds(100000)));
+    const auto dueAtOnce = [&link] { return link.pollIfDue(std::chrono::milliseconds(0)); };
+    QVERIFY(QTest::qWaitFor(dueAtOnce)); // once the first has ended
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(2));
+    const auto polls = reports.lockedPolls();
+    QCOMPARE(polls.back().id, Id);
+    QCOMPARE(polls.back().result, 1);
+    qint64 age = -1;
+    const auto latest = link.latest(&age);
+    QVERIFY(latest);
+    QVERIFY(age >= 0);
+    QCOMPARE(latest->machine_run_status, polls.back().record.machine_run_status);
+
+    // A poll that fails leaves the latest good record as it was.
+    TQD2810_Close_Device(Id);
+    QVERIFY(QTest::qWaitFor(dueAtOnce));
+    QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(3));
+    QCOMPARE(reports.lockedPolls().back().result, int(TQD_ERR_NOT_OPEN));
+    QVERIFY(link.latest());
+}
+
+void TestControllerWorker::owedCommandsGoFirstAfterEachAnsweredPoll()
+{
+    SimulatorProcess sim;
+    QVERIFY(open(sim, {}));
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    link.setOwed({LinkCommand::stop(1, 1)});
+    // Owed work waits for the controller to answer a poll.
+    link.send(LinkCommand::setOutput(0, 1));
+    QCOMPARE(reports.takeResults(1).size(), std::size_t(1));
+    QCOMPARE(sim.requestLines(), QList<QByteArray>{"set-output output=0 level=1"});
+
+    // After an answered poll it goes ahead of what waits, marked as owed,
+    // and again after the next one.
+    const auto pollThen = [&link](const LinkCommand &command) {
+        QVERIFY(QTest::qWaitFor([&link] { return link.pollIfDue(std::chrono::milliseconds(0)); }));
+        link.send(command);
+    };
+    pollThen(LinkCommand::setOutput(1, 1));
+    QCOMPARE(reports.takeResults(3).size(), std::size_t(3));
+    pollThen(LinkCommand::setOutput(2, 1));
+    const auto results = reports.takeResults(5);
+    QCOMPARE(results.size(), std::size_t(5));
+    QVERIFY(!results[0].command.owed);
+    QVERIFY(results[1].command.owed && results[3].command.owed);
+    QCOMPARE(results[1].result, 0);
+    QTRY_COMPARE(sim.requestLines(),
+                 (QList<QByteArray>{"set-output output=0 level=1", "stop axis=1 mode=1", "set-output output=1 level=1",
+                                    "stop axis=1 mode=1", "set-output output=2 level=1"}));
+
+    // Withdrawn, it goes out no more.
+    link.setOwed({});
+    pollThen(LinkCommand::setOutput(3, 1));
+    QCOMPARE(reports.takeResults(6).size(), std::size_t(6));
+    QCOMPARE(sim.requestLines().last(), QByteArray("set-output output=3 level=1"));
+    QCOMPARE(sim.requestLines().size(), 6);
+}
+
+QTEST_GUILESS_MAIN(TestControllerWorker)
+#include "tst_controllerworker.moc"
