@@ -38,7 +38,7 @@
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "loopmeasure.h"
 #include "mainwindow.h"
-#include "firmwareimage.h"
+#include "largestfirmware.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810library.h"
@@ -375,6 +375,7 @@ bool runLoad(MeasuringApplication &app, bool earlier, bool downloading, double s
         };
     } else {
         TQD2810View::firmwareFileDialog = [image](QWidget *, const QString &, const QString &) { return image; };
+        TQD2810View::askFirmwareUpdate = [](QWidget *, const QString &, const QString &) { return true; };
         QObject::connect(target, &TQD2810View::debugMessage, target, [&](const QString &text) {
             if (!text.contains(QStringLiteral("Update")))
                 return;

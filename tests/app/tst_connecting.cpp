@@ -406,7 +406,7 @@ void TestConnecting::treeFollowsTheTabInFront()
     QApplication::setActiveWindow(bench.window);
     QVERIFY(QTest::qWaitForWindowActive(bench.window));
     QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
-    QCOMPARE(TQD2810::deviceIdList(), QList<int>{1});
+    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{1});
     QCOMPARE(bench.tabs()->currentIndex(), 0);
 
     // The tab in front has no controller now: no item stays chosen, and
@@ -417,6 +417,8 @@ void TestConnecting::treeFollowsTheTabInFront()
     QCOMPARE(bench.tree()->currentItem(), nullptr);
     QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
     QCOMPARE(TQD2810::deviceIdList(), QList<int>{1});
+    // The item goes at once when a close starts; controller 1 keeps it.
+    QCOMPARE(bench.controllerItems().size(), 1);
 }
 
 // Characters typed on a program cell go into the cell, capitals included:
@@ -464,7 +466,7 @@ void TestConnecting::capitalsTypedIntoAProgramStayThere()
     // Outside the table Shift+X is CloseConnect again.
     bench.tree()->setFocus();
     QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
-    QCOMPARE(TQD2810::deviceIdList(), QList<int>{});
+    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{});
 }
 
 void TestConnecting::closingMiddleOfThreeTabs()

@@ -6,7 +6,7 @@
 #include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
-#include "firmwareimage.h"
+#include "largestfirmware.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810view.h"
@@ -117,6 +117,8 @@ private slots:
     void initTestCase()
     {
         nativeDialog = TQD2810View::firmwareFileDialog;
+        // The operator agrees to every update these tests start.
+        TQD2810View::askFirmwareUpdate = [](QWidget *, const QString &, const QString &) { return true; };
         QVERIFY(files.isValid());
     }
 
@@ -246,7 +248,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     QCOMPARE(messages, QStringList{"Controller: 0 Start Download File"});
     // The view says what it sends while it waits.
     auto *busyRow = downloading->findChild<QWidget *>(QStringLiteral("busyRow"));
-    QVERIFY(busyRow->isVisible());
+    QVERIFY(busyRow->isVisibleTo(downloading));
     const QString busy = downloading->findChild<QLabel *>(QStringLiteral("lbBusy"))->text();
     QVERIFY2(busy.startsWith(QString("Downloading largest.bin (%1), ")
                                  .arg(QLocale().formattedDataSize(TQD_MAX_FIRMWARE_BYTES))),
@@ -255,7 +257,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     // The library gives up on the frozen controller after its bound.
     QTRY_VERIFY_WITH_TIMEOUT(answered, Slow);
     QCOMPARE(messages.last(), QString::fromUtf8("Controller: 0 Update Fail, Err Code\xef\xbc\x9a%1").arg(TQD_ERR_TIMEOUT));
-    QVERIFY(!busyRow->isVisible());
+    QVERIFY(!busyRow->isVisibleTo(downloading));
     QVERIFY(loopTurned);
     // Meanwhile the other controller's fields went on changing.
     QVERIFY2(positions.size() >= 3, qPrintable(QString::number(positions.size())));
