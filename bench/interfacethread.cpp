@@ -38,7 +38,7 @@
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
 #include "loopmeasure.h"
 #include "mainwindow.h"
-#include "firmwareimage.h"
+#include "largestfirmware.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810library.h"

@@ -138,6 +138,15 @@ TQD2810View *CenterWidget::viewOf(int id) const
     return nullptr;
 }
 
+QList<TQD2810View *> CenterWidget::views() const
+{
+    QList<TQD2810View *> open;
+    for (int i = 0; tabWidget && i < tabWidget->count(); ++i)
+        if (auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i)))
+            open.append(view);
+    return open;
+}
+
 void CenterWidget::stopResult(int id, LinkCommand command, int result)
 {
     Q_UNUSED(id)
@@ -154,15 +163,6 @@ void CenterWidget::refreshTabPollFailed(int Id, int result)
         if (view && view->deviceId == Id)
             view->pollFailed(result);
     }
-}
-
-QList<TQD2810View *> CenterWidget::views() const
-{
-    QList<TQD2810View *> open;
-    for (int i = 0; tabWidget && i < tabWidget->count(); ++i)
-        if (auto *view = qobject_cast<TQD2810View *>(tabWidget->widget(i)))
-            open.append(view);
-    return open;
 }
 
 void CenterWidget::refreshTabMachinePara(int Id, machine_status ms)

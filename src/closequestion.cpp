@@ -1,8 +1,8 @@
 #include "closequestion.h"
 
 #include "mytablewidget.h"
-#include "tqd2810view.h"
 #include "tqd2810.h"
+#include "tqd2810view.h"
 #include "viewvalues.h"
 
 #include <QList>

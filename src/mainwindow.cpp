@@ -79,7 +79,6 @@ MainWindow::MainWindow(QWidget *parent)
     deviceList->addTopItem(controllerTree, QObject::tr("3Axis-Controller"));
 
     createStopAllAction();
-    startPollingPass();
     createFileMenu();
     restoreWindow();
     for (const QString &problem : settings->problems())
@@ -89,6 +88,7 @@ MainWindow::MainWindow(QWidget *parent)
         reportSettingsWrite(settings->forgetController(address, port));
         showRememberedControllers();
     });
+    startPollingPass();
     // Here rather than in main, so that every way of making the window does it.
     connectAtStart();
 }
@@ -346,8 +346,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!closingAfterStops) {
         // Stops of an earlier "Stop and close" are still on their way.
+        if (!stopsBeforeClosing.isEmpty()) {
+            event->ignore();
+            return;
+        }
         // Programs first: a cancel there leaves every controller as it was.
-        if (!stopsBeforeClosing.isEmpty() || !closequestion::settleChangedPrograms(this, centerWidget->views())
+        if (!closequestion::settleChangedPrograms(this, centerWidget->views())
             || !confirmClosing(TQD2810::deviceIdList(), CloseWindowTag)) {
             event->ignore();
             return;

@@ -1391,7 +1391,6 @@ void TQD2810View::on_pbDownloadFile_clicked()
     }
     if (!controller || !scriptMayGo(program))
         return;
-    // The script as it is now: Compile and Download may just have made it.
     sendDownload(program->scriptFile(), TQD_FILE_PROGRAM, [this](const LinkCommand &, int rc) {
         emit debugMessage(rc ? QObject::tr("Download Fail, Err Code：%1").arg(rc) : QObject::tr("Download Success"),
                           runResultColour);

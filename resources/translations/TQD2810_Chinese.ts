@@ -1145,58 +1145,6 @@
         <translation>拒绝编译，文件路径：%1 是%2的脚本，而不是%3的</translation>
     </message>
     <message>
-        <source>program</source>
-        <translation>程序</translation>
-    </message>
-    <message>
-        <source>%1 answered %2: %3</source>
-        <translation>%1 返回 %2：%3</translation>
-    </message>
-    <message>
-        <source>Controller %1: %2</source>
-        <translation>控制器 %1：%2</translation>
-    </message>
-    <message>
-        <source>Controller %1: link lost</source>
-        <translation>控制器 %1：连接中断</translation>
-    </message>
-    <message>
-        <source>Controller %1: link back</source>
-        <translation>控制器 %1：连接恢复</translation>
-    </message>
-    <message>
-        <source>Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed</source>
-        <translation>控制器 %1：连接中断期间已重新启动，位置均为 0，各轴均未回零</translation>
-    </message>
-    <message>
-        <source>the stop of %1 is not delivered yet</source>
-        <translation>%1 的停止尚未送达</translation>
-    </message>
-    <message>
-        <source>the link is lost</source>
-        <translation>连接已中断</translation>
-    </message>
-    <message>
-        <source>Controller %1: stop of %2 not delivered, %3</source>
-        <translation>控制器 %1：%2 的停止未送达，%3</translation>
-    </message>
-    <message>
-        <source>Controller %1: stop of %2 arrived</source>
-        <translation>控制器 %1：%2 的停止已送达</translation>
-    </message>
-    <message>
-        <source>Stop not delivered: %1</source>
-        <translation>停止未送达：%1</translation>
-    </message>
-    <message>
-        <source>Controller %1: %2 not sent, %3</source>
-        <translation>控制器 %1：%2 未发送，%3</translation>
-    </message>
-    <message>
-        <source>tick two axes</source>
-        <translation>请勾选两个轴</translation>
-    </message>
-    <message>
         <source>These programs were changed and not saved:
 %1</source>
         <translation>以下程序已修改但未保存：
@@ -1317,6 +1265,58 @@
     <message>
         <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
         <translation>%3 中的设置 %1 = &quot;%2&quot; 不可用：使用其默认值</translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>%1 answered %2: %3</source>
+        <translation>%1 返回 %2：%3</translation>
+    </message>
+    <message>
+        <source>Controller %1: %2</source>
+        <translation>控制器 %1：%2</translation>
+    </message>
+    <message>
+        <source>Controller %1: link lost</source>
+        <translation>控制器 %1：连接中断</translation>
+    </message>
+    <message>
+        <source>Controller %1: link back</source>
+        <translation>控制器 %1：连接恢复</translation>
+    </message>
+    <message>
+        <source>Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed</source>
+        <translation>控制器 %1：连接中断期间已重新启动，位置均为 0，各轴均未回零</translation>
+    </message>
+    <message>
+        <source>the stop of %1 is not delivered yet</source>
+        <translation>%1 的停止尚未送达</translation>
+    </message>
+    <message>
+        <source>the link is lost</source>
+        <translation>连接已中断</translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 not delivered, %3</source>
+        <translation>控制器 %1：%2 的停止未送达，%3</translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 arrived</source>
+        <translation>控制器 %1：%2 的停止已送达</translation>
+    </message>
+    <message>
+        <source>Stop not delivered: %1</source>
+        <translation>停止未送达：%1</translation>
+    </message>
+    <message>
+        <source>Controller %1: %2 not sent, %3</source>
+        <translation>控制器 %1：%2 未发送，%3</translation>
+    </message>
+    <message>
+        <source>tick two axes</source>
+        <translation>请勾选两个轴</translation>
     </message>
 </context>
 <context>

@@ -1141,62 +1141,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Downloading %1 (%2), %3 s</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>program</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 answered %2: %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: link lost</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: link back</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the stop of %1 is not delivered yet</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the link is lost</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: stop of %2 not delivered, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: stop of %2 arrived</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Stop not delivered: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Controller %1: %2 not sent, %3</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>tick two axes</source>
-        <translation></translation>
-    </message>
-    <message>
         <source>These programs were changed and not saved:
 %1</source>
         <translation type="unfinished"></translation>
@@ -1315,6 +1259,61 @@
     </message>
     <message>
         <source>Setting %1 = &quot;%2&quot; in %3 is not usable: its default is used</source>
+    </message>
+    <message>
+        <source>Downloading %1 (%2), %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 answered %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: link lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: link back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: restarted while the link was lost, its positions are 0 and no axis is homed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the stop of %1 is not delivered yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the link is lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 not delivered, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: stop of %2 arrived</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop not delivered: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Controller %1: %2 not sent, %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>tick two axes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

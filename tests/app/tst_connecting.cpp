@@ -416,7 +416,9 @@ void TestConnecting::treeFollowsTheTabInFront()
     bench.tabs()->setCurrentIndex(0);
     QCOMPARE(bench.tree()->currentItem(), nullptr);
     QTest::keyClick(bench.window, Qt::Key_X, Qt::ShiftModifier);
-    QTRY_COMPARE(TQD2810::deviceIdList(), QList<int>{1});
+    QCOMPARE(TQD2810::deviceIdList(), QList<int>{1});
+    // The item goes at once when a close starts; controller 1 keeps it.
+    QCOMPARE(bench.controllerItems().size(), 1);
 }
 
 // Characters typed on a program cell go into the cell, capitals included:

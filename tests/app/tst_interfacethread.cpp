@@ -6,7 +6,7 @@
 #include "closecontrollers.h"
 #include "connectdevice.h"
 #include "mainwindow.h"
-#include "firmwareimage.h"
+#include "largestfirmware.h"
 #include "simulatorprocess.h"
 #include "tqd2810.h"
 #include "tqd2810view.h"
@@ -113,15 +113,12 @@ private:
 class TestInterfaceThread : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        TQD2810View::firmwareFileDialog = nativeDialog;
-        TQD2810View::askFirmwareUpdate = nativeQuestion;
-    }
+    void init() { TQD2810View::firmwareFileDialog = nativeDialog; }
     void initTestCase()
     {
         nativeDialog = TQD2810View::firmwareFileDialog;
-        nativeQuestion = TQD2810View::askFirmwareUpdate;
+        // The operator agrees to every update these tests start.
+        TQD2810View::askFirmwareUpdate = [](QWidget *, const QString &, const QString &) { return true; };
         QVERIFY(files.isValid());
     }
 
@@ -141,7 +138,6 @@ private:
         if (image.isEmpty())
             return false;
         TQD2810View::firmwareFileDialog = [image](QWidget *, const QString &, const QString &) { return image; };
-        TQD2810View::askFirmwareUpdate = [](QWidget *, const QString &, const QString &) { return true; };
         QSignalSpy records(view, &TQD2810View::status);
         if (!records.wait(Slow))
             return false;
@@ -151,7 +147,6 @@ private:
     }
 
     decltype(TQD2810View::firmwareFileDialog) nativeDialog;
-    decltype(TQD2810View::askFirmwareUpdate) nativeQuestion;
     QTemporaryDir files;
 };
 
@@ -253,7 +248,7 @@ void TestInterfaceThread::downloadToAFrozenControllerHoldsOnlyItsLink()
     QCOMPARE(messages, QStringList{"Controller: 0 Start Download File"});
     // The view says what it sends while it waits.
     auto *busyRow = downloading->findChild<QWidget *>(QStringLiteral("busyRow"));
-    QVERIFY(busyRow->isVisibleTo(downloading)); // its tab may be behind the other
+    QVERIFY(busyRow->isVisibleTo(downloading));
     const QString busy = downloading->findChild<QLabel *>(QStringLiteral("lbBusy"))->text();
     QVERIFY2(busy.startsWith(QString("Downloading largest.bin (%1), ")
                                  .arg(QLocale().formattedDataSize(TQD_MAX_FIRMWARE_BYTES))),

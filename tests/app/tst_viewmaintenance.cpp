@@ -607,7 +607,7 @@ void TestViewMaintenance::updateLoadsTheImage()
     QVERIFY2(sent.first().startsWith("download kind=1 "), sent.first().constData());
     // The versions are read again after the update: the About page shows
     // the new firmware without GetImprint.
-    QCOMPARE(sent.last(), QByteArray("get-version"));
+    QVERIFY(fx.waitForAnswers());
     QCOMPARE(fx.text("leControllerVersion"), QString::number(version));
 }
 

@@ -1,8 +1,8 @@
 // A firmware image of the largest size the controller takes, made in `dir`
 // with the image tool; empty when the tool is missing or fails. The target
 // that includes this names the tool's path in TQD_MKFIRMWARE_PATH.
-#ifndef FIRMWAREIMAGE_H
-#define FIRMWAREIMAGE_H
+#ifndef LARGESTFIRMWARE_H
+#define LARGESTFIRMWARE_H
 
 #include "tqd2810api.h"
 
