@@ -49,7 +49,7 @@ void CenterWidget::setController(TQD2810 *controllerObject)
     if (controller || !controllerObject)
         return;
     controller = controllerObject;
-    connect(controller, &TQD2810::commandDone, this, &CenterWidget::stopResult);
+    connect(controller, &TQD2810::stopDone, this, &CenterWidget::stopResult);
 }
 
 QString CenterWidget::deviceLabel(const QString &model, int id)

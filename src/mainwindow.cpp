@@ -441,7 +441,7 @@ void MainWindow::connectSignals()
     controller->moveToThread(controllerThread);
     connect(centerWidget, &CenterWidget::status, statusView, &StatusView::addInfo);
     connect(controller, &TQD2810::pollFailed, centerWidget, &CenterWidget::refreshTabPollFailed);
-    connect(controller, &TQD2810::commandDone, this, &MainWindow::stopResult);
+    connect(controller, &TQD2810::stopDone, this, &MainWindow::stopResult);
 }
 
 void MainWindow::startPollingPass()

@@ -27,6 +27,26 @@ std::mutex registryLock;
 QList<int> openIds;
 std::map<int, LinkEntry> links;
 std::atomic<quint64> lastTicket{0};
+
+// Who takes the results of each controller id. Read on the links' threads,
+// changed on the receivers' own.
+std::mutex receiversLock;
+std::multimap<int, std::pair<QObject *, TQD2810::ResultHandler>> resultReceivers;
+
+void deliverResult(int id, const LinkCommand &command, int result)
+{
+    // Posted under the lock: a receiver that has withdrawn gets nothing, and
+    // one still registered is alive; a call posted to it is dropped if it
+    // goes before the call runs.
+    std::lock_guard<std::mutex> lock(receiversLock);
+    const auto range = resultReceivers.equal_range(id);
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        const TQD2810::ResultHandler &handler = entry->second.second;
+        QMetaObject::invokeMethod(
+            entry->second.first, [handler, id, command, result] { handler(id, command, result); },
+            Qt::QueuedConnection);
+    }
+}
 } // namespace
 
 TQD2810::TQD2810(QObject *parent)
@@ -119,6 +139,20 @@ void TQD2810::setOwed(int id, std::vector<LinkCommand> commands)
     linkLocked(id)->setOwed(std::move(commands));
 }
 
+void TQD2810::addResultReceiver(int id, QObject *receiver, ResultHandler handler)
+{
+    std::lock_guard<std::mutex> lock(receiversLock);
+    resultReceivers.emplace(id, std::make_pair(receiver, std::move(handler)));
+}
+
+void TQD2810::removeResultReceiver(int id, QObject *receiver)
+{
+    std::lock_guard<std::mutex> lock(receiversLock);
+    const auto range = resultReceivers.equal_range(id);
+    for (auto entry = range.first; entry != range.second;)
+        entry = entry->second.first == receiver ? resultReceivers.erase(entry) : std::next(entry);
+}
+
 int TQD2810::commandsPending(int id)
 {
     std::lock_guard<std::mutex> lock(registryLock);
@@ -146,7 +180,11 @@ ControllerWorker *TQD2810::linkLocked(int id)
             else
                 emit pollFailed(id, result);
         };
-        reports.done = [this](int id, const LinkCommand &command, int result) { emit commandDone(id, command, result); };
+        reports.done = [this](int id, const LinkCommand &command, int result) {
+            deliverResult(id, command, result);
+            if (command.isStop())
+                emit stopDone(id, command, result);
+        };
         entry = links.emplace(id, LinkEntry{std::make_unique<ControllerWorker>(id, std::move(reports)), this}).first;
     }
     return entry->second.link.get();

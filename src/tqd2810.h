@@ -7,9 +7,11 @@
 // makes the calls on that controller, one at a time. The pass asks each
 // link for a status poll every 200 ms; commands sent with send() go through
 // the same link (a stop ahead of the waiting commands that start no motion).
-// Records, failed polls and command results are signals emitted on the
-// links' threads, so receivers on the user-interface thread get them queued
-// and never wait on a controller.
+// Records, failed polls and stop results are signals emitted on the links'
+// threads, so receivers on the user-interface thread get them queued and
+// never wait on a controller. A command's result goes, queued, only to the
+// receivers registered for its controller id (addResultReceiver): one call
+// per interested receiver, not one per open view.
 #ifndef TQD2810_H
 #define TQD2810_H
 
@@ -20,6 +22,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,15 +52,25 @@ public:
     int close(int id);
 
     // Hands a command to the link of controller `id` and returns its ticket.
-    // Its result comes back exactly once through commandDone, carrying the
-    // command with that ticket; for an id that is not open the library
-    // answers TQD_ERR_NOT_OPEN. Never waits on the controller.
+    // Its result comes back exactly once to each receiver registered for
+    // `id` (and through stopDone for a stop), carrying the command with that
+    // ticket; for an id that is not open the library answers
+    // TQD_ERR_NOT_OPEN. Never waits on the controller.
     quint64 send(int id, LinkCommand command);
     // The stops controller `id` owes (not confirmed when sent): its link
     // sends them first after every poll the controller answers, their
-    // results coming back through commandDone with `owed` set, until
+    // results coming back to the receivers of `id` with `owed` set, until
     // another set replaces them (an empty one withdraws them).
     void setOwed(int id, std::vector<LinkCommand> commands);
+    // Receivers of the command results of controller `id`: `handler` runs on
+    // the receiver's thread, queued, once for every result of that
+    // controller, whichever controller object sent the command. A receiver
+    // withdraws (removeResultReceiver) before it is destroyed; a result
+    // already queued to it is dropped with it. Callable from any thread;
+    // the list is process-wide, like the links.
+    using ResultHandler = std::function<void(int id, const LinkCommand &command, int result)>;
+    static void addResultReceiver(int id, QObject *receiver, ResultHandler handler);
+    static void removeResultReceiver(int id, QObject *receiver);
     // Commands of controller `id` queued or under way.
     static int commandsPending(int id);
     // The latest record the pass obtained for `id` and its age in ms; none
@@ -92,8 +105,9 @@ signals:
     void machinePara(int id, machine_status status);
     // A poll of controller `id` that failed, with the library's result.
     void pollFailed(int id, int result);
-    // A command's result, with the command as it was sent.
-    void commandDone(int id, LinkCommand command, int result);
+    // A stop's result (LinkCommand::isStop), with the command as it was
+    // sent: for whoever stops several controllers at once.
+    void stopDone(int id, LinkCommand command, int result);
 
 public slots:
     // The polling pass: every 5 ms it asks the link of each open controller

@@ -217,6 +217,8 @@ QString TQD2810View::fieldName(const QLineEdit *field) const
 TQD2810View::~TQD2810View()
 {
     stopHeldJogs();
+    if (controller)
+        TQD2810::removeResultReceiver(deviceId, this);
     // Owed stops are this view's to settle: left on the link they would
     // stop every later move on that controller.
     if (controller && owedStops.any())
@@ -249,13 +251,26 @@ void TQD2810View::initView()
 
 void TQD2810View::setDevice(int id, TQD2810 *controllerObject)
 {
+    if (controller && id != deviceId) {
+        TQD2810::removeResultReceiver(deviceId, this);
+        deviceId = id;
+        takeResults();
+    }
     deviceId = id;
     if (controller || !controllerObject)
         return;
     controller = controllerObject;
-    // Results come from the controller's link, queued onto this thread.
-    connect(controller, &TQD2810::commandDone, this, &TQD2810View::commandDone);
+    takeResults();
     sinceRecord.start();
+}
+
+void TQD2810View::takeResults()
+{
+    // The results of this id's commands come from its link, queued onto
+    // this thread; those of other controllers never reach this view.
+    TQD2810::addResultReceiver(deviceId, this, [this](int id, const LinkCommand &command, int result) {
+        commandDone(id, command, result);
+    });
 }
 
 void TQD2810View::applyPageTitles()

@@ -98,8 +98,9 @@ public slots:
     void refreshMachineData(machine_status info);
     // A poll of the view's controller failed.
     void pollFailed(int result);
-    // A command's result from the controller object; the view takes those
-    // of the commands it sent.
+    // A command's result for the view's controller; the view takes those
+    // of the commands it sent, and owes any stop of its controller that
+    // failed.
     void commandDone(int id, LinkCommand command, int result);
 
     // ---- programs
@@ -260,6 +261,8 @@ private slots:
     void on_pbUpdate_clicked();
 
 private:
+    // Registers commandDone for the command results of deviceId.
+    void takeResults();
     // ---- dry run
     // Where a dry run starts, and a line saying so.
     DryRunStart dryRunStart(QString *note) const;
