@@ -9,6 +9,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace {
 const QString source = QStringLiteral("tqd2810.cpp");
 
@@ -27,6 +31,7 @@ private slots:
     void destructionReportsOpenControllersAndClosesNone();
     void forwardingReachesTheController();
     void pollingPassPublishesEveryOpenController();
+    void resultsReachOnlyTheReceiversOfTheirId();
 
 private:
     SimulatorProcess simulator;
@@ -201,6 +206,63 @@ void TestControllerObject::pollingPassPublishesEveryOpenController()
     thread.quit();
     QVERIFY(thread.wait(5000));
     delete controller;
+}
+
+void TestControllerObject::resultsReachOnlyTheReceiversOfTheirId()
+{
+    TQD2810 controller;
+    QCOMPARE(open(controller, 1), 0);
+    QCOMPARE(open(controller, 2), 0);
+    QSignalSpy stops(&controller, &TQD2810::stopDone);
+    QVERIFY(stops.isValid());
+
+    // Tickets each receiver got; `gone` withdraws before anything is sent,
+    // `late` withdraws and goes while its result waits in the queue.
+    QObject one, two, gone;
+    auto late = std::make_unique<QObject>();
+    const QObject *const lateKey = late.get();
+    std::map<const QObject *, QList<quint64>> got;
+    // Withdrawn however the test ends: a receiver left registered would
+    // outlive its object.
+    struct Registrations {
+        std::vector<std::pair<int, QObject *>> list;
+        ~Registrations()
+        {
+            for (const auto &[id, receiver] : list)
+                TQD2810::removeResultReceiver(id, receiver);
+        }
+    } registrations;
+    for (auto [id, receiver] : {std::pair<int, QObject *>{1, &one}, {2, &two}, {1, &gone}, {2, late.get()}}) {
+        TQD2810::addResultReceiver(id, receiver, [&got, receiver, id = id](int resultId, const LinkCommand &command, int) {
+            QCOMPARE(resultId, id);
+            got[receiver] << command.ticket;
+        });
+        registrations.list.emplace_back(id, receiver);
+    }
+    TQD2810::removeResultReceiver(1, &gone);
+
+    const quint64 stop = controller.send(1, LinkCommand::stop(0, 0));
+    const quint64 output = controller.send(2, LinkCommand::setOutput(1, 1));
+    QTRY_COMPARE(got[&one], QList<quint64>{stop});
+    QTRY_COMPARE(got[&two], QList<quint64>{output});
+    QTRY_COMPARE(got[lateKey], QList<quint64>{output});
+    QVERIFY(got[&gone].isEmpty());
+
+    // A result queued to a receiver that goes before it runs is dropped.
+    const quint64 second = controller.send(2, LinkCommand::setOutput(1, 0));
+    while (TQD2810::commandsPending(2) > 0)
+        QThread::msleep(5);
+    QThread::msleep(50);
+    TQD2810::removeResultReceiver(2, late.get());
+    late.reset();
+    QTRY_COMPARE(got[&two], (QList<quint64>{output, second}));
+    QCOMPARE(got[lateKey], QList<quint64>{output});
+    QCOMPARE(got[&one], QList<quint64>{stop});
+
+    // Only the stop goes out to every listener as well.
+    QCOMPARE(stops.count(), 1);
+    QCOMPARE(stops.first().at(0).toInt(), 1);
+    QCOMPARE(stops.first().at(1).value<LinkCommand>().ticket, stop);
 }
 
 QTEST_MAIN(TestControllerObject)
