@@ -213,8 +213,11 @@ void TestControllerObject::resultsReachOnlyTheReceiversOfTheirId()
     TQD2810 controller;
     QCOMPARE(open(controller, 1), 0);
     QCOMPARE(open(controller, 2), 0);
-    QSignalSpy stops(&controller, &TQD2810::stopDone);
-    QVERIFY(stops.isValid());
+    // Taken on this thread, as the main window takes them.
+    QObject stopListener;
+    QList<std::pair<int, quint64>> stops;
+    connect(&controller, &TQD2810::stopDone, &stopListener,
+            [&stops](int id, LinkCommand command, int) { stops.append({id, command.ticket}); });
 
     // Tickets each receiver got; `gone` withdraws before anything is sent,
     // `late` withdraws and goes while its result waits in the queue.
@@ -260,9 +263,7 @@ void TestControllerObject::resultsReachOnlyTheReceiversOfTheirId()
     QCOMPARE(got[&one], QList<quint64>{stop});
 
     // Only the stop goes out to every listener as well.
-    QCOMPARE(stops.count(), 1);
-    QCOMPARE(stops.first().at(0).toInt(), 1);
-    QCOMPARE(stops.first().at(1).value<LinkCommand>().ticket, stop);
+    QCOMPARE(stops, (QList<std::pair<int, quint64>>{{1, stop}}));
 }
 
 QTEST_MAIN(TestControllerObject)
