@@ -200,8 +200,19 @@ bool TestViewMaintenance::openWithStoredSet(ViewFixture &fx, int id, const QStri
 ViewFixture *TestViewMaintenance::sharedWithStoredSet(int id)
 {
     ViewFixture *fx = shared.get([id](ViewFixture &fresh) { return fresh.open(id); });
+    if (!fx)
+        return nullptr;
+    // The set goes straight through the library, beside the view's own link
+    // work: on a loaded machine a call can miss its bound behind the link's
+    // call and the library then reconnects in the background, so the set is
+    // tried again for a while before the row gives up.
     const device_para p = storedSet();
-    return fx && fx->controller.Set_Device_Para(id, &p) == 0 ? fx : nullptr;
+    int result = -1;
+    for (QDeadlineTimer patience(5000); result != 0 && !patience.hasExpired(); QTest::qWait(result ? 100 : 0))
+        result = fx->controller.Set_Device_Para(id, &p);
+    if (result != 0)
+        qWarning("the stored parameter set could not be written: %d", result);
+    return result == 0 ? fx : nullptr;
 }
 
 void TestViewMaintenance::answerDialogWith(const QString &path)
