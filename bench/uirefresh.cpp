@@ -47,6 +47,7 @@
 //                    repaints; 0: the controller stands still
 //
 // Run it headless (QT_QPA_PLATFORM=offscreen) or on a display (xvfb-run).
+#include "loopmeasure.h"
 #include "mainwindow.h"
 #include "simulatorprocess.h"
 #include "speedcurve.h"
@@ -93,12 +94,6 @@ double threadCpuMicroseconds()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
-}
-
-double loadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 struct Stats {
@@ -164,7 +159,7 @@ public:
     {
         current = LoopRun{};
         tickTimers.clear();
-        current.loadAtStart = loadAverage();
+        current.loadAtStart = loopmeasure::loadAverage();
         const double cpu0 = threadCpuMicroseconds();
         const Clock::time_point start = Clock::now();
         measuring = true;
@@ -174,7 +169,7 @@ public:
         measuring = false;
         current.wallUs = microsecondsSince(start);
         current.threadCpuUs = threadCpuMicroseconds() - cpu0;
-        current.loadAtEnd = loadAverage();
+        current.loadAtEnd = loopmeasure::loadAverage();
         current.tickTimers = tickTimers.size();
         return current;
     }
@@ -303,7 +298,7 @@ void connectControllers(MainWindow &window, quint16 port, int controllers)
 }
 
 // Opens every controller's tab with a double click on its tree item, as an
-// operator would, and returns the views in tab order.
+// operator would, and returns the views in tab order, the first in front.
 QList<TQD2810View *> openTabs(MainWindow &window)
 {
     auto *tree = window.findChild<QTreeWidget *>(QStringLiteral("Controller"));
@@ -318,6 +313,10 @@ QList<TQD2810View *> openTabs(MainWindow &window)
     for (int i = 0; tabs && i < tabs->count(); ++i)
         if (auto *view = qobject_cast<TQD2810View *>(tabs->widget(i)))
             views << view;
+    // Each double click brings its tab to the front; the runs measure with
+    // the first tab in front.
+    if (tabs)
+        tabs->setCurrentIndex(0);
     return views;
 }
 
