@@ -17,7 +17,7 @@
 // Phases (each with both designs unless --design says otherwise):
 //   load      32 controllers: 12 answering at once (their axes moving, so
 //             the live fields change), 8 after 20 ms, 8 after 50 ms, 4
-//             silent; every tab open, the first in front.
+//             silent; every tab open, the last opened in front.
 //   download  the same, with firmware downloads of a 1 MiB image to one of
 //             the 50 ms controllers one after the other for the whole phase.
 //   stopall   8 controllers answering after 50 ms, each a simulator of its
