@@ -501,10 +501,17 @@ bool runStopAll(MeasuringApplication &app, bool earlier, int rounds, std::vector
         });
         QObject::disconnect(connection);
         for (int i = 0; i < 8; ++i) {
-            const auto first = answering[std::size_t(i)]->firstSince("stop-auto", pressed);
-            const auto last = answering[std::size_t(i)]->firstSince("stop axis=2", pressed);
-            times.firstMs.push_back(first ? msBetween(pressed, *first) : -1);
-            times.lastMs.push_back(last ? msBetween(pressed, *last) : -1);
+            // Its four stops (the program's, X, Y, Z) may arrive in any
+            // order: the first and the last of them to arrive (-1 when one
+            // never came).
+            std::vector<double> arrivals;
+            for (const char *stop : {"stop-auto", "stop axis=0", "stop axis=1", "stop axis=2"}) {
+                const auto at = answering[std::size_t(i)]->firstSince(stop, pressed);
+                arrivals.push_back(at ? msBetween(pressed, *at) : -1);
+            }
+            const bool allCame = std::none_of(arrivals.begin(), arrivals.end(), [](double ms) { return ms < 0; });
+            times.firstMs.push_back(allCame ? *std::min_element(arrivals.begin(), arrivals.end()) : -1);
+            times.lastMs.push_back(allCame ? *std::max_element(arrivals.begin(), arrivals.end()) : -1);
             times.lineMs.push_back(lines.count(i + 1) ? lines[i + 1] : -1);
         }
         times.silentLineMs = lines.count(0) ? lines[0] : -1;
@@ -547,8 +554,17 @@ void printStopAll(const char *design, const std::vector<StopTimes> &rounds)
         worstFirst = std::max(worstFirst, *std::max_element(round.firstMs.begin(), round.firstMs.end()));
     }
     std::printf("    %-12s %12s %12s %12.1f\n", "TQD2810-0", "silent", "silent", median(silentLine));
-    std::printf("    worst over every press: first stop %.1f ms, last stop %.1f ms; goal %.0f ms for the first: %s\n",
-                worstFirst, worstLast, kStopGoalMs, worstFirst <= kStopGoalMs ? "met" : "MISSED");
+    // A press meets the goal when every answering controller had all four
+    // of its stops in time (a stop that never came misses it).
+    const auto pressMet = [](const StopTimes &round) {
+        return std::all_of(round.lastMs.begin(), round.lastMs.end(),
+                           [](double ms) { return ms >= 0 && ms <= kStopGoalMs; });
+    };
+    const auto met = std::count_if(rounds.begin(), rounds.end(), pressMet);
+    std::printf("    worst over every press: first stop %.1f ms, last stop %.1f ms; every stop within %.0f ms in %ld "
+                "of %zu presses: %s\n",
+                worstFirst, worstLast, kStopGoalMs, long(met), rounds.size(),
+                std::size_t(met) == rounds.size() ? "met" : "MISSED");
 }
 
 // ---------------------------------------------------------------- main

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <system_error>
 
 ControllerWorker::ControllerWorker(int id, Reports reports)
     : id_(id)
@@ -18,23 +19,34 @@ ControllerWorker::~ControllerWorker()
 
 void ControllerWorker::send(const LinkCommand &command)
 {
+    send(std::vector<LinkCommand>{command});
+}
+
+void ControllerWorker::send(const std::vector<LinkCommand> &commands)
+{
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        auto place = queue_.end();
-        if (command.isStop()) {
-            while (place != queue_.begin() && !std::prev(place)->isStop() && !std::prev(place)->startsMotion())
-                --place;
-        }
-        queue_.insert(place, command);
+        for (const LinkCommand &command : commands)
+            queueLocked(command);
     }
     wake_.notify_one();
+}
+
+void ControllerWorker::queueLocked(const LinkCommand &command)
+{
+    auto place = queue_.end();
+    if (command.isStop()) {
+        while (place != queue_.begin() && !std::prev(place)->isStop() && !std::prev(place)->startsMotion())
+            --place;
+    }
+    queue_.insert(place, command);
 }
 
 bool ControllerWorker::pollIfDue(std::chrono::milliseconds period)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (ending_ || pollWanted_ || (busy_ && !commandRunning_))
+        if (ending_ || pollWanted_ || (busy_ && commandsRunning_ == 0))
             return false;
         if (lastPollStart_ && Clock::now() - *lastPollStart_ < period)
             return false;
@@ -47,7 +59,7 @@ bool ControllerWorker::pollIfDue(std::chrono::milliseconds period)
 int ControllerWorker::pending() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return int(queue_.size()) + (commandRunning_ ? 1 : 0);
+    return int(queue_.size()) + commandsRunning_;
 }
 
 std::optional<machine_status> ControllerWorker::latest(qint64 *ageMs) const
@@ -75,29 +87,38 @@ void ControllerWorker::end()
     wake_.notify_one();
 }
 
-ControllerWorker::Work ControllerWorker::takeNext(LinkCommand &command)
+ControllerWorker::Work ControllerWorker::takeNext(std::vector<LinkCommand> &commands)
 {
-    // Owed stops sit at the front once the controller has answered a poll
-    // (poll()), so they go out ahead of the next poll as well.
-    const bool stopFirst = !queue_.empty() && queue_.front().isStop();
+    commands.clear();
     if (ending_) {
         // Only the stops still go out, in their order; the rest is dropped.
-        const auto stop = std::find_if(queue_.begin(), queue_.end(),
-                                       [](const LinkCommand &waiting) { return waiting.isStop(); });
-        if (stop == queue_.end())
-            return Work::None;
-        command = *stop;
-        queue_.erase(stop);
-        return Work::Command;
+        for (auto waiting = queue_.begin(); waiting != queue_.end();) {
+            if (waiting->isStop()) {
+                commands.push_back(*waiting);
+                waiting = queue_.erase(waiting);
+            } else {
+                ++waiting;
+            }
+        }
+        return commands.empty() ? Work::None : Work::Stops;
     }
-    if (pollWanted_ && !stopFirst) {
+    // Owed stops sit at the front once the controller has answered a poll
+    // (poll()), so they go out ahead of the next poll as well.
+    if (!queue_.empty() && queue_.front().isStop()) {
+        while (!queue_.empty() && queue_.front().isStop()) {
+            commands.push_back(queue_.front());
+            queue_.pop_front();
+        }
+        return Work::Stops;
+    }
+    if (pollWanted_) {
         pollWanted_ = false;
         lastPollStart_ = Clock::now();
         return Work::Poll;
     }
     if (queue_.empty())
         return Work::None;
-    command = queue_.front();
+    commands.push_back(queue_.front());
     queue_.pop_front();
     return Work::Command;
 }
@@ -107,28 +128,94 @@ void ControllerWorker::run()
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return ending_ || pollWanted_ || !queue_.empty(); });
-        LinkCommand command;
-        const Work work = takeNext(command);
+        std::vector<LinkCommand> commands;
+        const Work work = takeNext(commands);
         if (work == Work::None)
             break;
         busy_ = true;
-        commandRunning_ = work == Work::Command;
+        commandsRunning_ = int(commands.size());
         lock.unlock();
         if (work == Work::Poll) {
             poll();
+        } else if (work == Work::Stops) {
+            const std::vector<int> results = sendStops(commands);
+            for (std::size_t i = 0; i < commands.size(); ++i)
+                reports_.done(id_, commands[i], results[i]);
         } else {
-            const int result = command.execute(id_);
-            reports_.done(id_, command, result);
+            const int result = commands.front().execute(id_);
+            reports_.done(id_, commands.front(), result);
         }
         lock.lock();
         busy_ = false;
-        commandRunning_ = false;
+        commandsRunning_ = 0;
     }
     std::deque<LinkCommand> dropped;
     dropped.swap(queue_);
     lock.unlock();
     for (const LinkCommand &command : dropped)
         reports_.done(id_, command, TQD_ERR_NOT_OPEN);
+}
+
+std::vector<int> ControllerWorker::sendStops(std::vector<LinkCommand> &stops)
+{
+    std::vector<LinkCommand *> all;
+    for (LinkCommand &stop : stops)
+        all.push_back(&stop);
+    std::vector<int> results = sendTogether(all);
+
+    // Sent together, the stops may reach the controller in any order. An
+    // axis stop carried out just before the program's stop would leave a
+    // move that the program started in between running, so once the
+    // program's stop is confirmed the axis stops go out once more. A stop
+    // counts as delivered only when both of its sends were answered.
+    const bool programStopped = std::any_of(stops.begin(), stops.end(), [&](const LinkCommand &stop) {
+        return stop.op == LinkCommand::StopProgram && results[std::size_t(&stop - stops.data())] == TQD_OK;
+    });
+    if (!programStopped)
+        return results;
+    std::vector<LinkCommand *> axes;
+    std::vector<std::size_t> where;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i].op == LinkCommand::Stop && results[i] == TQD_OK) {
+            axes.push_back(&stops[i]);
+            where.push_back(i);
+        }
+    }
+    if (axes.empty())
+        return results;
+    const std::vector<int> again = sendTogether(axes);
+    for (std::size_t k = 0; k < axes.size(); ++k)
+        results[where[k]] = again[k];
+    return results;
+}
+
+std::vector<int> ControllerWorker::sendTogether(std::vector<LinkCommand *> commands)
+{
+    std::vector<int> results(commands.size(), TQD_ERR_NOT_OPEN);
+    if (commands.size() == 1) {
+        results[0] = commands[0]->execute(id_);
+        return results;
+    }
+    // Every command but the last on a thread of its own, started in their
+    // order; the last on this one. A command for which no thread can be had
+    // goes out from here, after the last.
+    std::vector<std::thread> helpers;
+    std::size_t threaded = 0;
+    for (; threaded + 1 < commands.size(); ++threaded) {
+        try {
+            helpers.emplace_back([&commands, &results, threaded, this] {
+                results[threaded] = commands[threaded]->execute(id_);
+            });
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    results.back() = commands.back()->execute(id_);
+    for (std::size_t i = threaded; i + 1 < commands.size(); ++i)
+        results[i] = commands[i]->execute(id_);
+    for (std::thread &helper : helpers)
+        helper.join();
+    return results;
 }
 
 void ControllerWorker::poll()

@@ -1,6 +1,6 @@
 // The worker of one controller: a thread of its own that makes every call
-// on that controller, one at a time (the library takes one call per link at
-// a time), so that a controller that answers slowly, or not at all, holds up
+// on that controller, one at a time (stops waiting together excepted, see
+// below), so that a controller that answers slowly, or not at all, holds up
 // nothing but its own link.
 //
 // Order of work: commands go out in the order they were sent, except that
@@ -10,6 +10,12 @@
 // the front. A stop therefore waits at most behind the call under way and
 // the moves sent before it. Owed commands (stops the controller did not
 // confirm) go out first whenever a poll gets an answer.
+//
+// Stops that wait together at the front go out together, each from a
+// thread of its own, so that none waits for the answer to another (the
+// library sends a request without waiting for earlier replies): the
+// program's stop and three axis stops reach the controller within one
+// round trip instead of four.
 #ifndef CONTROLLERWORKER_H
 #define CONTROLLERWORKER_H
 
@@ -47,6 +53,9 @@ public:
     // Queues a command: a stop behind the last waiting stop or move, any
     // other behind everything. Not after end().
     void send(const LinkCommand &command);
+    // Queues commands all at once, each as send() would: stops sent this way
+    // are sure to wait together, so they go out together.
+    void send(const std::vector<LinkCommand> &commands);
     // Queues a status poll unless one is queued or running, or the last one
     // began less than `period` ago; true when it queued one.
     bool pollIfDue(std::chrono::milliseconds period);
@@ -69,12 +78,17 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Work { None, Poll, Command };
+    enum class Work { None, Poll, Command, Stops };
 
     void run();
-    // The one place that decides what goes out next (under the lock).
-    Work takeNext(LinkCommand &command);
+    void queueLocked(const LinkCommand &command);
+    // The one place that decides what goes out next (under the lock): a
+    // poll, one command, or the stops waiting together at the front.
+    Work takeNext(std::vector<LinkCommand> &commands);
     void poll();
+    // Sends stops together and returns their results in their order.
+    std::vector<int> sendStops(std::vector<LinkCommand> &stops);
+    std::vector<int> sendTogether(std::vector<LinkCommand *> commands);
 
     const int id_;
     const Reports reports_;
@@ -84,8 +98,8 @@ private:
     std::deque<LinkCommand> queue_;
     std::vector<LinkCommand> owed_;
     bool pollWanted_ = false;
-    bool busy_ = false; // a poll or a command is under way
-    bool commandRunning_ = false;
+    bool busy_ = false; // a poll or commands are under way
+    int commandsRunning_ = 0;
     bool ending_ = false;
     std::optional<Clock::time_point> lastPollStart_;
     std::optional<machine_status> latest_;

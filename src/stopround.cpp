@@ -5,24 +5,20 @@
 
 #include <QObject>
 
-#include <iterator>
 
 void StopRound::send(TQD2810 &controller, int id, int tag)
 {
-    const LinkCommand stops[] = {LinkCommand::stopProgram(), LinkCommand::stop(viewvalues::AxisX, viewvalues::StopMode),
-                                 LinkCommand::stop(viewvalues::AxisY, viewvalues::StopMode),
-                                 LinkCommand::stop(viewvalues::AxisZ, viewvalues::StopMode)};
-    quint64 first = 0;
-    for (const LinkCommand &stop : stops) {
-        const quint64 ticket = controller.send(id, stop);
-        if (!first)
-            first = ticket;
-        tickets.insert(ticket, first);
-    }
-    Controller &entry = controllers[first];
+    // Handed over together, so that the link sends them together.
+    const std::vector<quint64> sent = controller.send(
+        id, {LinkCommand::stopProgram(), LinkCommand::stop(viewvalues::AxisX, viewvalues::StopMode),
+             LinkCommand::stop(viewvalues::AxisY, viewvalues::StopMode),
+             LinkCommand::stop(viewvalues::AxisZ, viewvalues::StopMode)});
+    for (const quint64 ticket : sent)
+        tickets.insert(ticket, sent.front());
+    Controller &entry = controllers[sent.front()];
     entry.outcome.id = id;
     entry.outcome.tag = tag;
-    entry.left = int(std::size(stops));
+    entry.left = int(sent.size());
 }
 
 std::optional<StopRound::Outcome> StopRound::take(const LinkCommand &command, int result)

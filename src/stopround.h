@@ -1,7 +1,8 @@
-// Stopping controllers: the stops sent to each (the running program first,
-// so that it starts no further move, then axes 0, 1 and 2, which ends an
-// interpolated move as well), and each controller's outcome as soon as all
-// of its stops have answered. The stops of several controllers go out side
+// Stopping controllers: the stops sent to each (the running program's, so
+// that it starts no further move, and those of axes 0, 1 and 2, which end an
+// interpolated move as well; handed to the link together, so that they go
+// out together and the axis stops again once the program's is confirmed),
+// and each controller's outcome as soon as all of its stops have answered. The stops of several controllers go out side
 // by side, each on its own link; a controller that does not answer delays
 // only its own outcome.
 #ifndef STOPROUND_H

@@ -127,10 +127,19 @@ int TQD2810::close(int id)
 
 quint64 TQD2810::send(int id, LinkCommand command)
 {
-    command.ticket = ++lastTicket;
+    return send(id, std::vector<LinkCommand>{std::move(command)}).front();
+}
+
+std::vector<quint64> TQD2810::send(int id, std::vector<LinkCommand> commands)
+{
+    std::vector<quint64> tickets;
+    for (LinkCommand &command : commands) {
+        command.ticket = ++lastTicket;
+        tickets.push_back(command.ticket);
+    }
     std::lock_guard<std::mutex> lock(registryLock);
-    linkLocked(id)->send(command);
-    return command.ticket;
+    linkLocked(id)->send(commands);
+    return tickets;
 }
 
 void TQD2810::setOwed(int id, std::vector<LinkCommand> commands)

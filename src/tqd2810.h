@@ -4,9 +4,10 @@
 // carries the polling pass (run) for a thread of its own.
 //
 // Every open controller has a link (ControllerWorker): a worker thread that
-// makes the calls on that controller, one at a time. The pass asks each
-// link for a status poll every 200 ms; commands sent with send() go through
-// the same link (a stop ahead of the waiting commands that start no motion).
+// makes the calls on that controller, one at a time (stops waiting together
+// go out together). The pass asks each link for a status poll every 200 ms;
+// commands sent with send() go through the same link (a stop ahead of the
+// waiting commands that start no motion).
 // Records, failed polls and stop results are signals emitted on the links'
 // threads, so receivers on the user-interface thread get them queued and
 // never wait on a controller. A command's result goes, queued, only to the
@@ -57,6 +58,9 @@ public:
     // ticket; for an id that is not open the library answers
     // TQD_ERR_NOT_OPEN. Never waits on the controller.
     quint64 send(int id, LinkCommand command);
+    // Hands several commands to the link at once (stops that are to go out
+    // together); returns their tickets in their order.
+    std::vector<quint64> send(int id, std::vector<LinkCommand> commands);
     // The stops controller `id` owes (not confirmed when sent): its link
     // sends them first after every poll the controller answers, their
     // results coming back to the receivers of `id` with `owed` set, until

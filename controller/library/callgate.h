@@ -1,6 +1,6 @@
-// Lets one call at a time use a connection. Unlike a plain lock, entering
-// can give up at a deadline, so a call never waits longer than its own bound
-// behind another thread's call.
+// Lets one caller at a time through (one frame at a time onto a socket).
+// Unlike a plain lock, entering can give up at a deadline, so a call never
+// waits longer than its own bound behind another thread's call.
 #ifndef TQD_LIB_CALLGATE_H
 #define TQD_LIB_CALLGATE_H
 

@@ -3,7 +3,10 @@
 #include "payloadcodec.h"
 #include "tqd2810api.h"
 
+#include <algorithm>
 #include <system_error>
+
+#include <sys/socket.h>
 
 namespace tqd::lib {
 
@@ -26,6 +29,11 @@ int linkError(IoResult r)
     return TQD_ERR_LINK_LOST;
 }
 
+int streamFailure(const wire::FrameAssembler &rx)
+{
+    return rx.failure() == wire::HeaderCheck::BadVersion ? TQD_ERR_VERSION : TQD_ERR_PROTOCOL;
+}
+
 } // namespace
 
 LinkConnection::LinkConnection(const sockaddr_in &address) : address_(address) {}
@@ -33,24 +41,31 @@ LinkConnection::LinkConnection(const sockaddr_in &address) : address_(address) {
 LinkConnection::~LinkConnection()
 {
     stopWorker();
-    closeSocket(live_.fd);
+    // Callers hold the link while they call on it, so none is under way.
+    std::lock_guard<std::mutex> lock(mutex_);
+    live_.reset();
 }
 
 int LinkConnection::open()
 {
-    gate_.enter();
-    const GatePass pass(gate_, true);
     const Deadline deadline(kOpenBudget);
     {
-        std::lock_guard<std::mutex> lock(workerMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         lastAttempt_ = Clock::now();
     }
+    std::shared_ptr<Channel> channel;
     bool connectFailed = false;
-    return connectAndGreet(live_, deadline.capped(kOpenConnectBudget), deadline, -1, connectFailed);
+    const int rc = connectAndGreet(channel, deadline.capped(kOpenConnectBudget), deadline, -1, connectFailed);
+    if (rc == TQD_OK) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        live_ = std::move(channel);
+        downCode_.store(TQD_OK, std::memory_order_release);
+    }
+    return rc;
 }
 
-int LinkConnection::connectAndGreet(Channel &channel, const Deadline &connectDeadline, const Deadline &deadline,
-                                    int cancelFd, bool &connectFailed)
+int LinkConnection::connectAndGreet(std::shared_ptr<Channel> &channel, const Deadline &connectDeadline,
+                                    const Deadline &deadline, int cancelFd, bool &connectFailed)
 {
     connectFailed = false;
     IoResult result;
@@ -59,61 +74,40 @@ int LinkConnection::connectAndGreet(Channel &channel, const Deadline &connectDea
         connectFailed = true;
         return result == IoResult::Timeout ? TQD_ERR_TIMEOUT : TQD_ERR_CONNECT;
     }
-    channel = Channel();
-    channel.fd = fd;
-
-    std::vector<uint8_t> reply;
-    int downAs = TQD_OK;
-    int rc = exchange(channel, wire::Op::Hello, encodeHello(), deadline, reply, cancelFd, downAs);
-    if (rc == TQD_OK)
-        rc = decodeHello(reply);
+    std::shared_ptr<Channel> fresh;
+    try {
+        fresh = std::make_shared<Channel>(fd);
+    } catch (...) {
+        closeSocket(fd);
+        throw;
+    }
+    bool broken = false;
+    int rc = greet(*fresh, deadline, cancelFd, broken);
     // Accepted, then closed before the greeting was answered. A controller
     // that answers the greeting with a code of its own (whatever the code)
     // keeps the socket open, and its code is passed through.
-    if (rc == TQD_ERR_LINK_LOST && downAs != TQD_OK)
+    if (rc == TQD_ERR_LINK_LOST && broken)
         rc = TQD_ERR_CONNECT;
-    if (rc != TQD_OK)
-        drop(channel);
-    return rc;
+    if (rc == TQD_OK)
+        channel = std::move(fresh);
+    return rc; // a failed channel closes its socket as it goes
 }
 
-int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, milliseconds budget,
-                             std::vector<uint8_t> &reply)
+int LinkConnection::greet(Channel &channel, const Deadline &deadline, int cancelFd, bool &broken)
 {
-    // A link that is down (or closed) answers at once, without the gate.
-    if (const int down = downCode_.load(std::memory_order_acquire); down != TQD_OK)
-        return down;
-    const Deadline deadline(budget);
-    const GatePass pass(gate_, gate_.enter(deadline));
-    if (!pass.entered())
-        return TQD_ERR_TIMEOUT; // another thread's call on this id still runs
-    if (const int down = downCode_.load(std::memory_order_acquire); down != TQD_OK)
-        return down; // it went down while this call waited
-    int downAs = TQD_OK;
-    const int rc = exchange(live_, op, payload, deadline, reply, -1, downAs);
-    if (downAs != TQD_OK)
-        goDown(downAs);
-    return rc;
-}
-
-int LinkConnection::exchange(Channel &channel, wire::Op op, const std::vector<uint8_t> &payload,
-                             const Deadline &deadline, std::vector<uint8_t> &reply, int cancelFd, int &downAs)
-{
-    downAs = TQD_OK;
+    broken = false;
     wire::Header request;
     request.kind = wire::Request;
-    request.op = static_cast<uint16_t>(op);
+    request.op = static_cast<uint16_t>(wire::Op::Hello);
     request.seq = ++channel.seq;
-    const std::vector<uint8_t> frame = wire::makeFrame(request, payload);
+    const std::vector<uint8_t> frame = wire::makeFrame(request, encodeHello());
 
     std::size_t sent = 0;
     const IoResult sendResult = sendAll(channel.fd, frame.data(), frame.size(), deadline, sent, cancelFd);
     if (sendResult != IoResult::Ok) {
-        // A controller that takes no more bytes has stopped reading.
-        downAs = sendResult == IoResult::Timeout ? TQD_ERR_STALLED : TQD_ERR_LINK_LOST;
+        broken = true;
         return linkError(sendResult);
     }
-
     wire::Header h;
     std::vector<uint8_t> body;
     for (;;) {
@@ -122,41 +116,216 @@ int LinkConnection::exchange(Channel &channel, wire::Op op, const std::vector<ui
             if (match == ReplyMatch::Late)
                 continue;
             if (match == ReplyMatch::OutOfStep) {
-                downAs = TQD_ERR_LINK_LOST;
+                broken = true;
                 return TQD_ERR_PROTOCOL;
             }
-            if (h.status == TQD_OK)
-                reply = std::move(body);
-            return h.status;
+            return h.status == TQD_OK ? decodeHello(body) : h.status;
         }
         if (channel.rx.failed()) {
-            downAs = TQD_ERR_LINK_LOST;
-            return channel.rx.failure() == wire::HeaderCheck::BadVersion ? TQD_ERR_VERSION : TQD_ERR_PROTOCOL;
+            broken = true;
+            return streamFailure(channel.rx);
         }
         const IoResult r = receiveInto(channel.fd, channel.rx, deadline, cancelFd);
-        if (r == IoResult::Timeout) {
-            downAs = TQD_ERR_STALLED;
-            return TQD_ERR_TIMEOUT;
-        }
         if (r != IoResult::Ok) {
-            downAs = TQD_ERR_LINK_LOST;
-            return TQD_ERR_LINK_LOST;
+            broken = true;
+            return r == IoResult::Timeout ? TQD_ERR_TIMEOUT : TQD_ERR_LINK_LOST;
         }
     }
 }
 
-void LinkConnection::drop(Channel &channel)
+int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, milliseconds budget,
+                             std::vector<uint8_t> &reply)
 {
-    closeSocket(channel.fd);
-    channel = Channel();
+    // A link that is down (or closed) answers at once.
+    if (const int down = downCode_.load(std::memory_order_acquire); down != TQD_OK)
+        return down;
+    const Deadline deadline(budget);
+    std::shared_ptr<Channel> channel;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const int down = downCode_.load(std::memory_order_acquire); down != TQD_OK)
+            return down;
+        if (!live_)
+            return TQD_ERR_NOT_OPEN;
+        channel = live_;
+        ++channel->users;
+    }
+    Waiting waiting;
+    waiting.op = static_cast<uint16_t>(op);
+    int rc = TQD_ERR_PROTOCOL;
+    try {
+        rc = call(channel, op, payload, deadline, waiting);
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        forget(*channel, waiting);
+        --channel->users;
+        changed_.notify_all();
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --channel->users;
+    }
+    changed_.notify_all(); // close() waits for the last call to leave
+    if (rc == TQD_OK)
+        reply = std::move(waiting.reply);
+    return rc;
 }
 
-void LinkConnection::goDown(int code)
+int LinkConnection::call(const std::shared_ptr<Channel> &channel, wire::Op op, const std::vector<uint8_t> &payload,
+                         const Deadline &deadline, Waiting &waiting)
 {
-    // The controller may still answer the request that went unanswered:
-    // a fresh connection starts without that late reply.
-    drop(live_);
-    std::lock_guard<std::mutex> lock(workerMutex_);
+    {
+        const GatePass pass(channel->sendGate, channel->sendGate.enter(deadline));
+        if (!pass.entered())
+            return TQD_ERR_TIMEOUT; // another call's frame (a long download) is still going out
+        // Only the holder of the send gate numbers frames, so they leave in
+        // the order of their numbers.
+        wire::Header request;
+        request.kind = wire::Request;
+        request.op = static_cast<uint16_t>(op);
+        request.seq = static_cast<uint16_t>(channel->seq + 1);
+        const std::vector<uint8_t> frame = wire::makeFrame(request, payload);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (channel->down)
+                return channel->downCode;
+            channel->seq = request.seq;
+            waiting.seq = request.seq;
+            channel->waiting.push_back(&waiting);
+        }
+        std::size_t sent = 0;
+        const IoResult result = sendAll(channel->fd, frame.data(), frame.size(), deadline, sent);
+        if (result != IoResult::Ok) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const bool wentDownMeanwhile = waiting.answered;
+            forget(*channel, waiting);
+            if (wentDownMeanwhile)
+                return waiting.status;
+            // A controller that takes no more bytes has stopped reading.
+            goDown(channel, result == IoResult::Timeout ? TQD_ERR_STALLED : TQD_ERR_LINK_LOST);
+            return linkError(result);
+        }
+    }
+
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        if (waiting.answered) {
+            forget(*channel, waiting);
+            return waiting.status;
+        }
+        if (deadline.expired()) {
+            // Unanswered in time. When every request sent before this one
+            // has its answer, the controller has stopped answering; else an
+            // earlier call still waits for its own (longer) bound and the
+            // link stays up, this call's reply to be skipped when it comes.
+            const auto oldest = std::find_if(channel->waiting.begin(), channel->waiting.end(),
+                                             [](const Waiting *w) { return !w->answered; });
+            const bool wasOldest = oldest != channel->waiting.end() && *oldest == &waiting;
+            forget(*channel, waiting);
+            if (wasOldest)
+                goDown(channel, TQD_ERR_STALLED);
+            return TQD_ERR_TIMEOUT;
+        }
+        if (!channel->reading) {
+            readReplies(lock, channel, deadline);
+            continue;
+        }
+        changed_.wait_until(lock, deadline.at());
+    }
+}
+
+void LinkConnection::readReplies(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Channel> &channel,
+                                 const Deadline &deadline)
+{
+    Channel &ch = *channel;
+    ch.reading = true;
+    lock.unlock();
+    IoResult r = IoResult::Failed;
+    bool outOfMemory = false;
+    try {
+        r = receiveInto(ch.fd, ch.rx, deadline);
+    } catch (...) {
+        outOfMemory = true;
+    }
+    lock.lock();
+
+    try {
+        if (outOfMemory)
+            goDown(channel, TQD_ERR_LINK_LOST, TQD_ERR_OUT_OF_MEMORY);
+        else if (r != IoResult::Ok && r != IoResult::Timeout)
+            goDown(channel, TQD_ERR_LINK_LOST);
+        else if (r == IoResult::Ok && !ch.down)
+            dispatchReplies(channel);
+    } catch (...) {
+        // Out of memory half-way through the stream: it cannot be read on.
+        goDown(channel, TQD_ERR_LINK_LOST, TQD_ERR_OUT_OF_MEMORY);
+    }
+    ch.reading = false;
+    changed_.notify_all();
+}
+
+void LinkConnection::dispatchReplies(const std::shared_ptr<Channel> &channel)
+{
+    Channel &ch = *channel;
+    wire::Header h;
+    std::vector<uint8_t> body;
+    while (!ch.down && ch.rx.next(h, body)) {
+        const auto owner = std::find_if(ch.waiting.begin(), ch.waiting.end(), [&h](const Waiting *w) {
+            return !w->answered && w->seq == h.seq;
+        });
+        wire::Header request;
+        request.kind = wire::Request;
+        request.seq = h.seq;
+        if (owner != ch.waiting.end())
+            request.op = (*owner)->op;
+        const ReplyMatch match = owner != ch.waiting.end() ? matchReply(request, h)
+                                 : h.kind == wire::Reply ? ReplyMatch::Late
+                                                         : ReplyMatch::OutOfStep;
+        if (match == ReplyMatch::Late)
+            continue; // the reply of a call that gave up waiting
+        if (match == ReplyMatch::OutOfStep) {
+            goDown(channel, TQD_ERR_LINK_LOST, TQD_ERR_PROTOCOL);
+            break;
+        }
+        Waiting &answered = **owner;
+        answered.answered = true;
+        answered.status = h.status;
+        if (h.status == TQD_OK)
+            answered.reply = std::move(body);
+    }
+    if (!ch.down && ch.rx.failed())
+        goDown(channel, TQD_ERR_LINK_LOST, streamFailure(ch.rx));
+}
+
+void LinkConnection::forget(Channel &channel, const Waiting &waiting)
+{
+    channel.waiting.erase(std::remove(channel.waiting.begin(), channel.waiting.end(), &waiting),
+                          channel.waiting.end());
+}
+
+void LinkConnection::goDown(const std::shared_ptr<Channel> &channel, int code, int failWith)
+{
+    if (channel->down)
+        return;
+    channel->down = true;
+    channel->downCode = code;
+    for (Waiting *w : channel->waiting) {
+        if (!w->answered) {
+            w->answered = true;
+            w->status = failWith != 0 ? failWith : code;
+        }
+    }
+    // Wakes a call still reading or writing on the socket. The controller
+    // may still answer what went unanswered: a fresh connection starts
+    // without those late replies. The socket closes with its last user.
+    ::shutdown(channel->fd, SHUT_RDWR);
+    changed_.notify_all();
+    if (live_ != channel)
+        return;
+    live_.reset();
+    if (closed_)
+        return;
     downCode_.store(code, std::memory_order_release);
     if (stopping_)
         return;
@@ -174,7 +343,7 @@ void LinkConnection::goDown(int code)
 
 void LinkConnection::reconnectLoop()
 {
-    std::unique_lock<std::mutex> lock(workerMutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         workerWake_.wait(lock, [this] { return stopping_ || reconnectWanted_; });
         // At most one attempt a second, counted from the start of the last
@@ -184,27 +353,24 @@ void LinkConnection::reconnectLoop()
         lastAttempt_ = Clock::now();
         lock.unlock();
 
-        Channel fresh;
+        std::shared_ptr<Channel> fresh;
         const Deadline deadline(kReconnectBudget);
         bool connectFailed = false;
-        const int rc = connectAndGreet(fresh, deadline.capped(kReconnectConnectBudget), deadline, cancel_.fd(),
-                                       connectFailed);
+        int rc = TQD_ERR_OUT_OF_MEMORY;
+        try {
+            rc = connectAndGreet(fresh, deadline.capped(kReconnectConnectBudget), deadline, cancel_.fd(),
+                                 connectFailed);
+        } catch (...) {
+            // Out of memory: the next attempt comes a second later.
+        }
+        lock.lock();
+        if (stopping_)
+            return; // a fresh channel closes as it goes
         if (rc == TQD_OK) {
-            // Calls in progress fail at once, so the gate comes free soon.
-            gate_.enter();
-            const GatePass pass(gate_, true);
-            lock.lock();
-            if (stopping_) {
-                drop(fresh);
-                return;
-            }
             live_ = std::move(fresh);
             reconnectWanted_ = false;
             downCode_.store(TQD_OK, std::memory_order_release);
         } else {
-            lock.lock();
-            if (stopping_)
-                return;
             // A controller that accepts the connection but leaves the
             // greeting unanswered is still stalled; one that cannot be
             // reached, refuses or hangs up is lost.
@@ -217,7 +383,7 @@ void LinkConnection::reconnectLoop()
 void LinkConnection::stopWorker()
 {
     {
-        std::lock_guard<std::mutex> lock(workerMutex_);
+        std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
     cancel_.raise();
@@ -230,10 +396,12 @@ void LinkConnection::stopWorker()
 void LinkConnection::close()
 {
     stopWorker();
-    gate_.enter();
-    const GatePass pass(gate_, true);
-    drop(live_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    closed_ = true;
     downCode_.store(TQD_ERR_NOT_OPEN, std::memory_order_release);
+    // New calls answer at once now; those under way end by their own bounds.
+    changed_.wait(lock, [this] { return !live_ || live_->users == 0; });
+    live_.reset();
 }
 
 } // namespace tqd::lib

@@ -1,12 +1,19 @@
-// One TCP connection to one controller, owned by one open id. It serialises
-// the calls made on it (the controller object may poll from a worker thread
-// while the user-interface thread sends commands), bounds every call by a
-// deadline and matches replies to requests by sequence number.
+// One TCP connection to one controller, owned by one open id. Several
+// threads may call on it at once: each request goes out as soon as the
+// frame before it has left (it never waits for an earlier call's reply), and
+// each call waits only for the reply that carries its own sequence number.
+// The controller answers in order, so a thread that sends a program stop and
+// three axis stops from four threads has all four on the wire within the
+// time it takes to write them. Every call is bounded by its own deadline.
 //
-// A call that gets no answer in time marks the link as stalled; a call that
-// finds the connection closed or out of step marks it as lost. Either way the
-// connection is dropped, every later call fails at once (TQD_ERR_STALLED or
-// TQD_ERR_LINK_LOST) and a worker thread of the link connects and greets the
+// A call whose reply does not come in time gives up. When it was the oldest
+// request still waiting, the controller has stopped answering: the link is
+// marked as stalled. A later call that gives up while an older one still
+// waits (a poll behind a long download) leaves the link up and its late
+// reply is skipped. A connection that closes or falls out of step marks the
+// link as lost. Either way the connection is dropped, every call waiting on
+// it and every later call fails at once (TQD_ERR_STALLED or
+// TQD_ERR_LINK_LOST), and a worker thread of the link connects and greets the
 // controller again in the background, at most once a second, until it
 // answers. No caller ever waits for a reconnect.
 #ifndef TQD_LIB_LINKCONNECTION_H
@@ -20,6 +27,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -54,47 +62,88 @@ public:
     int transact(wire::Op op, const std::vector<uint8_t> &payload, milliseconds budget,
                  std::vector<uint8_t> &reply);
 
-    // Stops the background reconnect (its thread is joined) and ends the
-    // connection for good; later calls answer TQD_ERR_NOT_OPEN.
+    // Stops the background reconnect (its thread is joined), lets the calls
+    // under way finish and ends the connection for good; later calls answer
+    // TQD_ERR_NOT_OPEN.
     void close();
 
 private:
-    // The socket of one connection with its receive buffer and numbering.
-    struct Channel {
-        int fd = -1;
+    // A call whose request went out and whose reply it waits for. It lives
+    // on the caller's stack; the channel lists it while it waits.
+    struct Waiting {
         uint16_t seq = 0;
-        wire::FrameAssembler rx;
+        uint16_t op = 0;
+        bool answered = false;
+        int status = 0;
+        std::vector<uint8_t> reply;
     };
 
-    // TQD_OK, or the code a failed open returns. On failure the channel's
-    // socket is closed; connectFailed tells whether the connect step failed.
-    int connectAndGreet(Channel &channel, const Deadline &connectDeadline, const Deadline &deadline, int cancelFd,
-                        bool &connectFailed);
-    // One request and its reply on channel. downAs is TQD_OK when the
-    // channel can go on, else the code the link goes down with (the caller
-    // drops the channel).
-    static int exchange(Channel &channel, wire::Op op, const std::vector<uint8_t> &payload, const Deadline &deadline,
-                        std::vector<uint8_t> &reply, int cancelFd, int &downAs);
-    static void drop(Channel &channel);
+    // The socket of one connection with its numbering, its receive buffer
+    // and the calls waiting on it. Shared by the calls that use it, so a
+    // connection dropped while calls still wait on it stays a valid socket
+    // (shut down, not closed) until the last of them has left.
+    struct Channel {
+        explicit Channel(int socket) : fd(socket) {}
+        ~Channel() { closeSocket(fd); }
+        Channel(const Channel &) = delete;
+        Channel &operator=(const Channel &) = delete;
 
-    // With the gate held: drops the live channel, makes later calls fail
-    // with code and wakes the reconnect worker (starting it the first time).
-    void goDown(int code);
+        const int fd;
+        // Frames go out one at a time, each whole.
+        CallGate sendGate;
+        // Touched only by the caller that reads (`reading`), or by the one
+        // thread that greets a connection not yet shared.
+        wire::FrameAssembler rx;
+        // The rest is guarded by LinkConnection::mutex_.
+        uint16_t seq = 0;
+        std::vector<Waiting *> waiting; // in the order the requests went out
+        bool reading = false;
+        bool down = false;
+        int downCode = 0; // what the calls that find it down answer
+        int users = 0; // calls between taking the channel and returning
+    };
+
+    // TQD_OK with the greeted channel, or the code a failed open returns;
+    // connectFailed tells whether the connect step failed.
+    int connectAndGreet(std::shared_ptr<Channel> &channel, const Deadline &connectDeadline,
+                        const Deadline &deadline, int cancelFd, bool &connectFailed);
+    // The greeting: one request and its reply on a channel nobody else uses.
+    // broken tells a failure of the link from a code the controller sent.
+    static int greet(Channel &channel, const Deadline &deadline, int cancelFd, bool &broken);
+
+    // Sends the request of `waiting` on channel and waits for its reply.
+    int call(const std::shared_ptr<Channel> &channel, wire::Op op, const std::vector<uint8_t> &payload,
+             const Deadline &deadline, Waiting &waiting);
+    // Reads once from the socket and hands each complete reply to its
+    // caller. Called with the lock held and `reading` taken; returns with
+    // the lock held.
+    void readReplies(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Channel> &channel,
+                     const Deadline &deadline);
+    // With the lock held: ends channel if it is still the live one. The
+    // calls waiting on it fail with failWith (the code itself when 0), later
+    // calls with code, and the reconnect worker wakes (started the first time).
+    // With the lock held: hands each complete reply in the receive buffer
+    // to the call that waits for it.
+    void dispatchReplies(const std::shared_ptr<Channel> &channel);
+    void goDown(const std::shared_ptr<Channel> &channel, int code, int failWith = 0);
     void reconnectLoop();
     void stopWorker();
+    static void forget(Channel &channel, const Waiting &waiting);
 
     const sockaddr_in address_;
-    CallGate gate_;
-    Channel live_; // used only with the gate held
+
+    std::mutex mutex_;
+    std::condition_variable changed_; // a reply came, a reader left, the link went down
+    std::shared_ptr<Channel> live_;
     // TQD_OK while the link is up; else what every call answers at once.
     std::atomic<int> downCode_{0};
 
-    // The background reconnect; these members are guarded by workerMutex_.
-    std::mutex workerMutex_;
+    // The background reconnect, guarded by mutex_.
     std::condition_variable workerWake_;
     std::thread worker_;
     bool reconnectWanted_ = false;
     bool stopping_ = false;
+    bool closed_ = false; // close() ran: the link stays down for good
     Clock::time_point lastAttempt_{};
     CancelSignal cancel_;
 };

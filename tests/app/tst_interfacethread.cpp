@@ -298,12 +298,21 @@ void TestInterfaceThread::stopAllReachesTheAnsweringWhileOneIsSilent()
     // The seven answering controllers' lines come before the silent one's.
     for (int i = 0; i < 7; ++i)
         QVERIFY2(lines.at(i).endsWith(": axes, interpolated move and program stopped"), qPrintable(lines.at(i)));
-    QCOMPARE(lines.last(),
-             QString("Stop All: TQD2810-0: stop failed, Stop_Auto_Run returned %1").arg(int(TQD_ERR_TIMEOUT)));
-    const QList<QByteArray> requests = answering.requestLines().mid(requestsBefore);
-    QCOMPARE(requests.count("stop-auto"), 7);
+    // Its four stops went out together: the program's met the silence as
+    // the first one sent (timed out) or behind another one (link stalled).
+    const QStringList silentLines{
+        QString("Stop All: TQD2810-0: stop failed, Stop_Auto_Run returned %1").arg(int(TQD_ERR_TIMEOUT)),
+        QString("Stop All: TQD2810-0: stop failed, Stop_Auto_Run returned %1").arg(int(TQD_ERR_STALLED))};
+    QVERIFY2(silentLines.contains(lines.last()), qPrintable(lines.last()));
+    // Each answering controller got its program stop, and each axis stop
+    // twice: once with it, once after it was confirmed.
+    // (The simulator's log lines may still be on their way.)
+    const auto sent = [&](const QByteArray &request) {
+        return answering.requestLines().mid(requestsBefore).count(request);
+    };
+    QTRY_COMPARE(sent("stop-auto"), 7);
     for (int axis = 0; axis < 3; ++axis)
-        QCOMPARE(requests.count("stop axis=" + QByteArray::number(axis) + " mode=1"), 7);
+        QTRY_COMPARE(sent("stop axis=" + QByteArray::number(axis) + " mode=1"), 2 * 7);
 }
 
 void TestInterfaceThread::windowClosesWhileADownloadWaits()

@@ -1,13 +1,21 @@
 // One controller's link against the simulator: the order in which its
 // commands go out (stops overtake what starts no motion, never a move sent
 // before them), results that carry the command that was sent, the status
-// poll, and an end that still sends the stops and drops the rest.
+// poll, and an end that still sends the stops and drops the rest. Stops
+// that wait together go out together, against a scripted controller.
 #include "controllerworker.h"
+#include "fakecontroller.h"
 #include "simulatorprocess.h"
 
 #include <QtTest>
 
+#include <algorithm>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,6 +75,18 @@ private:
     std::vector<Result> results;
 };
 
+// A stop whose call got no answer in time.
+constexpr int Unanswered = 1;
+
+// Stops sent together reach the controller in any order: the lines from
+// `from` on, `count` of them, sorted.
+QList<QByteArray> sortedWithin(QList<QByteArray> lines, int from, int count)
+{
+    if (lines.size() >= from + count)
+        std::sort(lines.begin() + from, lines.begin() + from + count);
+    return lines;
+}
+
 } // namespace
 
 class TestControllerWorker : public QObject {
@@ -79,6 +99,8 @@ private slots:
     void endSendsTheStopsAndDropsTheRest();
     void pollsComeOncePerPeriod();
     void owedCommandsGoFirstAfterEachAnsweredPoll();
+    void stopsWaitingTogetherGoOutTogether_data();
+    void stopsWaitingTogetherGoOutTogether();
 
 private:
     bool open(SimulatorProcess &sim, const QStringList &args)
@@ -105,11 +127,15 @@ void TestControllerWorker::stopsOvertakeOnlyWhatStartsNoMotion()
     QCOMPARE(reports.takeResults(7).size(), std::size_t(7));
     QTRY_COMPARE(link.pending(), 0);
     // The stops wait behind the jog sent before them (they stop it too) and
-    // keep their own order; the output and the version read wait for them.
-    QCOMPARE(sim.requestLines(), (QList<QByteArray>{"set-output output=0 level=1", "set-output output=1 level=1",
-                                                    "jog axis=1 position=5 speed=20 acc=200 dec=200 mode=1",
-                                                    "stop axis=1 mode=1", "stop-auto", "set-output output=2 level=1",
-                                                    "get-version"}));
+    // go out together, the axis stop once more after the program's; the
+    // output and the version read wait for them.
+    QCOMPARE(sortedWithin(sim.requestLines(), 3, 2),
+             (QList<QByteArray>{"set-output output=0 level=1", "set-output output=1 level=1",
+                                "jog axis=1 position=5 speed=20 acc=200 dec=200 mode=1", "stop axis=1 mode=1",
+                                "stop-auto", "stop axis=1 mode=1", "set-output output=2 level=1", "get-version"}));
+    const auto results = reports.lockedResults();
+    QCOMPARE(QByteArray(results[3].command.callName()), QByteArray("Stop_Single_Axis"));
+    QCOMPARE(QByteArray(results[4].command.callName()), QByteArray("Stop_Auto_Run"));
 }
 
 void TestControllerWorker::resultsCarryWhatWasSentAndRead()
@@ -170,8 +196,9 @@ void TestControllerWorker::endSendsTheStopsAndDropsTheRest()
     // Every command is answered once: the stops went out, the moves never did.
     QCOMPARE(outcome, (QStringList{"Set_Output 0", "Stop_Single_Axis 0", "Stop_Auto_Run 0", "Jog_Single_Axis -1",
                                    "Line_3Axis -1"}));
-    QTRY_COMPARE(sim.requestLines(),
-                 (QList<QByteArray>{"set-output output=3 level=1", "stop axis=0 mode=1", "stop-auto"}));
+    QTRY_COMPARE(sortedWithin(sim.requestLines(), 1, 2),
+                 (QList<QByteArray>{"set-output output=3 level=1", "stop axis=0 mode=1", "stop-auto",
+                                    "stop axis=0 mode=1"}));
 }
 
 void TestControllerWorker::pollsComeOncePerPeriod()
@@ -241,6 +268,101 @@ void TestControllerWorker::owedCommandsGoFirstAfterEachAnsweredPoll()
     QCOMPARE(reports.takeResults(6).size(), std::size_t(6));
     QCOMPARE(sim.requestLines().last(), QByteArray("set-output output=3 level=1"));
     QCOMPARE(sim.requestLines().size(), 6);
+}
+
+void TestControllerWorker::stopsWaitingTogetherGoOutTogether_data()
+{
+    QTest::addColumn<QList<LinkCommand>>("stops");
+    QTest::addColumn<int>("programStop");   // the controller's answer to the program's stop
+    QTest::addColumn<bool>("answerRepeats"); // whether it answers what comes after the first stops
+    QTest::addColumn<QStringList>("repeated");
+    QTest::addColumn<QList<int>>("results"); // Unanswered: timed out, or the link stalled meanwhile
+    const QList<LinkCommand> all{LinkCommand::stopProgram(), LinkCommand::stop(0, 1), LinkCommand::stop(1, 1),
+                                 LinkCommand::stop(2, 1)};
+    QTest::newRow("program and axes") << all << 0 << true << QStringList{"stop 0", "stop 1", "stop 2"}
+                                      << QList<int>{0, 0, 0, 0};
+    QTest::newRow("program's stop refused") << all << -9 << true << QStringList{} << QList<int>{-9, 0, 0, 0};
+    QTest::newRow("axes only") << QList<LinkCommand>{LinkCommand::stop(0, 1), LinkCommand::stop(2, 0)} << 0 << true
+                               << QStringList{} << QList<int>{0, 0};
+    // An axis stop counts as delivered only when its second send is
+    // answered too.
+    QTest::newRow("second sends unanswered")
+        << all << 0 << false << QStringList{"stop 0", "stop 1", "stop 2"}
+        << QList<int>{0, Unanswered, Unanswered, Unanswered};
+}
+
+void TestControllerWorker::stopsWaitingTogetherGoOutTogether()
+{
+    QFETCH(QList<LinkCommand>, stops);
+    QFETCH(int, programStop);
+    QFETCH(bool, answerRepeats);
+    QFETCH(QStringList, repeated);
+    QFETCH(QList<int>, results);
+    using tqd::wire::Op;
+
+    // Answers the first command after 40 ms, so that the stops queue
+    // behind the call under way; then nothing until every stop is in (a link that waited
+    // for each answer before the next stop would never get there), then
+    // all of them, and what comes after at once (or never).
+    const int stopCount = stops.size();
+    std::vector<tqd::wire::Header> held;
+    std::mutex seenMutex;
+    QStringList seen; // what arrived after the first command, in its order
+    std::atomic<bool> outputUnderWay{false};
+    FakeController fake;
+    QVERIFY(fake.start([&, stopCount, programStop, answerRepeats](FakeController &f, const tqd::wire::Header &h,
+                                                                 const std::vector<uint8_t> &payload) {
+        if (h.op == uint16_t(Op::Hello)) {
+            f.reply(h, 0, {tqd::wire::kProtocolVersion});
+            return;
+        }
+        if (h.op == uint16_t(Op::SetOutput)) {
+            outputUnderWay = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            f.reply(h, 0, {});
+            return;
+        }
+        int axis = -1;
+        if (h.op == uint16_t(Op::Stop) && payload.size() >= 4)
+            std::memcpy(&axis, payload.data(), 4);
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            seen << (h.op == uint16_t(Op::StopAuto) ? QStringLiteral("stop-auto") : QStringLiteral("stop %1").arg(axis));
+        }
+        const auto answer = [&f, programStop](const tqd::wire::Header &request) {
+            f.reply(request, request.op == uint16_t(Op::StopAuto) ? programStop : 0, {});
+        };
+        if (int(held.size()) < stopCount) {
+            held.push_back(h);
+            if (int(held.size()) == stopCount)
+                for (const auto &request : held)
+                    answer(request);
+        } else if (answerRepeats) {
+            answer(h);
+        }
+    }));
+    QCOMPARE(TQD2810_Open_Device(Id, "127.0.0.1", fake.port()), int(TQD_OK));
+
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    link.send(LinkCommand::setOutput(0, 1));
+    QVERIFY(QTest::qWaitFor([&outputUnderWay] { return outputUnderWay.load(); }, 5000));
+    for (const LinkCommand &stop : stops)
+        link.send(stop);
+    const auto done = reports.takeResults(std::size_t(stopCount + 1));
+    QCOMPARE(int(done.size()), stopCount + 1);
+    QList<int> got;
+    for (int i = 1; i <= stopCount; ++i) {
+        QCOMPARE(int(done[std::size_t(i)].command.op), int(stops[i - 1].op));
+        QCOMPARE(done[std::size_t(i)].command.axis, stops[i - 1].axis);
+        const int result = done[std::size_t(i)].result;
+        got << (result == TQD_ERR_TIMEOUT || result == TQD_ERR_STALLED ? Unanswered : result);
+    }
+    QCOMPARE(got, results);
+    std::lock_guard<std::mutex> lock(seenMutex);
+    QStringList repeats = seen.mid(stopCount);
+    repeats.sort();
+    QCOMPARE(repeats, repeated);
 }
 
 QTEST_GUILESS_MAIN(TestControllerWorker)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -389,6 +390,136 @@ private slots:
 
         QCOMPARE(TQD2810_Close_Device(1), int(TQD_OK));
         QCOMPARE(TQD2810_Get_Machine_Status(2, &other), 1);
+    }
+
+    // Calls from several threads on one id: the controller below answers
+    // nothing until all three requests are in, then answers as the row
+    // says. A link that waited for each reply before sending the next
+    // request would never have them out together.
+    void requestsGoOutTogether_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("expected"); // every call's result, TQD_OK: each read its own record
+        QTest::newRow("answered in reverse order") << "reverse" << int(TQD_OK);
+        QTest::newRow("connection closed") << "hang up" << int(TQD_ERR_LINK_LOST);
+        QTest::newRow("a reply for another operation") << "wrong op" << int(TQD_ERR_PROTOCOL);
+    }
+    void requestsGoOutTogether()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, expected);
+        using tqd::wire::Op;
+        std::vector<tqd::wire::Header> waiting; // touched by the fake's thread only
+        FakeController fake;
+        QVERIFY(fake.start([&waiting, answer](FakeController &f, const tqd::wire::Header &h,
+                                              const std::vector<uint8_t> &) {
+            if (h.op == uint16_t(Op::Hello)) {
+                f.reply(h, 0, helloReply());
+                return;
+            }
+            waiting.push_back(h);
+            if (waiting.size() < 3)
+                return;
+            if (answer == QLatin1String("hang up")) {
+                f.hangUp();
+                return;
+            }
+            if (answer == QLatin1String("wrong op")) {
+                tqd::wire::Header other = waiting.front();
+                other.op = uint16_t(other.op == uint16_t(Op::GetStatus) ? Op::GetVersion : Op::GetStatus);
+                f.reply(other, 0, {});
+                return;
+            }
+            for (auto request = waiting.rbegin(); request != waiting.rend(); ++request) {
+                std::vector<uint8_t> bytes;
+                if (request->op == uint16_t(Op::GetVersion)) {
+                    version_info v{};
+                    v.firmware_version = 111;
+                    bytes.assign(reinterpret_cast<uint8_t *>(&v), reinterpret_cast<uint8_t *>(&v) + sizeof v);
+                } else if (request->op == uint16_t(Op::GetPara)) {
+                    device_para p{};
+                    p.port = 4321;
+                    bytes.assign(reinterpret_cast<uint8_t *>(&p), reinterpret_cast<uint8_t *>(&p) + sizeof p);
+                } else {
+                    machine_status m{};
+                    m.limit_p_status = 5;
+                    bytes.assign(reinterpret_cast<uint8_t *>(&m), reinterpret_cast<uint8_t *>(&m) + sizeof m);
+                }
+                f.reply(*request, 0, bytes);
+            }
+        }));
+        QCOMPARE(TQD2810_Open_Device(2, "127.0.0.1", fake.port()), int(TQD_OK));
+
+        std::atomic<int> ready{0};
+        const auto together = [&ready] {
+            ++ready;
+            while (ready.load() < 3)
+                std::this_thread::yield();
+        };
+        version_info info{};
+        device_para para{};
+        machine_status status{};
+        int versionRc = 1, paraRc = 1, statusRc = 0;
+        std::thread a([&] { together(); versionRc = TQD2810_Get_Version_Info(2, &info); });
+        std::thread b([&] { together(); paraRc = TQD2810_Get_Device_Para(2, &para); });
+        std::thread c([&] { together(); statusRc = TQD2810_Get_Machine_Status(2, &status); });
+        a.join();
+        b.join();
+        c.join();
+        QCOMPARE(versionRc, expected);
+        QCOMPARE(paraRc, expected);
+        QCOMPARE(statusRc, expected == TQD_OK ? 1 : expected);
+        if (expected == TQD_OK) {
+            QCOMPARE(info.firmware_version, 111u);
+            QCOMPARE(para.port, 4321);
+            QCOMPARE(int(status.limit_p_status), 5);
+        } else {
+            // The link went down with all three: a later call fails at once.
+            QCOMPARE(TQD2810_Get_Version_Info(2, &info), int(TQD_ERR_LINK_LOST));
+        }
+        QCOMPARE(TQD2810_Close_Device(2), int(TQD_OK));
+    }
+
+    void aCallThatGivesUpBehindALongerOneLeavesTheLinkUp()
+    {
+        // A download answered after 250 ms (within its own bound), the
+        // status at once, but only after the download: the status call,
+        // bounded at 100 ms, gives up; the download's older request still
+        // has time, so the controller has not stopped answering.
+        std::atomic<bool> downloading{false};
+        FakeController fake;
+        QVERIFY(fake.start([&downloading](FakeController &f, const tqd::wire::Header &h,
+                                          const std::vector<uint8_t> &) {
+            using tqd::wire::Op;
+            if (h.op == uint16_t(Op::Download)) {
+                downloading = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                f.reply(h, 0, {});
+            } else if (h.op == uint16_t(Op::GetStatus)) {
+                machine_status m{};
+                f.reply(h, 0, std::vector<uint8_t>(reinterpret_cast<uint8_t *>(&m),
+                                                   reinterpret_cast<uint8_t *>(&m) + sizeof m));
+            } else {
+                f.reply(h, 0, helloReply());
+            }
+        }));
+        QCOMPARE(TQD2810_Open_Device(2, "127.0.0.1", fake.port()), int(TQD_OK));
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("Prog1")));
+        QFile file(QFile::decodeName(path));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(64, 'x')) == 64);
+        file.close();
+
+        int downloadRc = 1;
+        std::thread download([&] { downloadRc = TQD2810_Download_File(2, path.constData(), TQD_FILE_PROGRAM); });
+        QVERIFY(QTest::qWaitFor([&] { return downloading.load(); }, 2000));
+        QCOMPARE(timedStatus(2).result, int(TQD_ERR_TIMEOUT));
+        download.join();
+        QCOMPARE(downloadRc, int(TQD_OK));
+        // The status reply that came late answers nothing; the next call
+        // gets its own at once.
+        QCOMPARE(timedStatus(2).result, 1);
+        QCOMPARE(TQD2810_Close_Device(2), int(TQD_OK));
     }
 
     void callsFromSeveralThreadsOnOneId()

@@ -65,6 +65,13 @@ public:
         ::send(m_client, frame.data(), frame.size(), MSG_NOSIGNAL);
     }
 
+    // Ends the connection being served (from the script, on its thread).
+    void hangUp()
+    {
+        if (m_client >= 0)
+            ::shutdown(m_client, SHUT_RDWR);
+    }
+
 private:
     void serve()
     {
