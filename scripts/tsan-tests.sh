@@ -1,6 +1,7 @@
 #!/bin/sh
-# Builds the tests that run the workbench's threads (the controllers'
-# workers, the polling pass, Stop All, downloads, the window's shut-down)
+# Builds the tests that run the workbench's threads (the library's link
+# with calls from several threads on one id, the controllers' workers, the
+# polling pass, Stop All, downloads, the window's shut-down)
 # with ThreadSanitizer into build-tsan/ (or $TSAN_BUILD_DIR) and runs them.
 # Qt from the distribution is not instrumented; tests/tsan.supp leaves its
 # own internals out of the report. Any report fails the run.
@@ -9,7 +10,7 @@
 set -e
 cd "$(dirname "$0")/.."
 BUILD_DIR="${TSAN_BUILD_DIR:-build-tsan}"
-TESTS="${1:-core_controllerworker|app_interfacethread|app_safety|app_operatorlines|app_controllerobject|app_connecting}"
+TESTS="${1:-library_link|core_controllerworker|app_interfacethread|app_safety|app_operatorlines|app_controllerobject|app_connecting}"
 LAUNCHER=""
 if command -v ccache >/dev/null 2>&1; then
     LAUNCHER="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
