@@ -15,6 +15,9 @@ ControllerWorker::~ControllerWorker()
 {
     end();
     thread_.join();
+    // The link's thread ended only once the stops beside it were answered.
+    if (beside_.joinable())
+        beside_.join();
 }
 
 void ControllerWorker::send(const LinkCommand &command)
@@ -26,10 +29,53 @@ void ControllerWorker::send(const std::vector<LinkCommand> &commands)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (const LinkCommand &command : commands)
-            queueLocked(command);
+        std::vector<LinkCommand> beside;
+        for (const LinkCommand &command : commands) {
+            if (command.isStop() && stopGoesAtOnceLocked())
+                beside.push_back(command);
+            else
+                queueLocked(command);
+        }
+        if (!beside.empty() && !sendBesideLocked(beside)) {
+            // No thread: first in the queue, as they would have been.
+            queue_.insert(queue_.begin(), beside.begin(), beside.end());
+        }
     }
     wake_.notify_one();
+}
+
+bool ControllerWorker::stopGoesAtOnceLocked() const
+{
+    // An idle link sends it next anyway. A call that may start motion
+    // could still be on its way out, and the stop must not overtake it;
+    // nor may it overtake a stop or a move still waiting.
+    if (ending_ || !busy_ || motionUnderWay_ || besideRunning_ > 0)
+        return false;
+    return std::none_of(queue_.begin(), queue_.end(),
+                        [](const LinkCommand &waiting) { return waiting.isStop() || waiting.startsMotion(); });
+}
+
+bool ControllerWorker::sendBesideLocked(std::vector<LinkCommand> stops)
+{
+    // The thread before has cleared besideRunning_ and needs the lock no more.
+    if (beside_.joinable())
+        beside_.join();
+    try {
+        beside_ = std::thread([this, stops]() mutable {
+            const std::vector<int> results = sendStops(stops);
+            for (std::size_t i = 0; i < stops.size(); ++i)
+                reports_.done(id_, stops[i], results[i]);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                besideRunning_ = 0;
+            }
+            wake_.notify_all();
+        });
+    } catch (const std::system_error &) {
+        return false;
+    }
+    besideRunning_ = int(stops.size());
+    return true;
 }
 
 void ControllerWorker::queueLocked(const LinkCommand &command)
@@ -59,7 +105,7 @@ bool ControllerWorker::pollIfDue(std::chrono::milliseconds period)
 int ControllerWorker::pending() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return int(queue_.size()) + commandsRunning_;
+    return int(queue_.size()) + commandsRunning_ + besideRunning_;
 }
 
 std::optional<machine_status> ControllerWorker::latest(qint64 *ageMs) const
@@ -127,13 +173,15 @@ void ControllerWorker::run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return ending_ || pollWanted_ || !queue_.empty(); });
+        // Nothing goes out while stops sent beside the last call are under way.
+        wake_.wait(lock, [this] { return besideRunning_ == 0 && (ending_ || pollWanted_ || !queue_.empty()); });
         std::vector<LinkCommand> commands;
         const Work work = takeNext(commands);
         if (work == Work::None)
             break;
         busy_ = true;
         commandsRunning_ = int(commands.size());
+        motionUnderWay_ = work == Work::Command && commands.front().startsMotion();
         lock.unlock();
         if (work == Work::Poll) {
             poll();
@@ -148,6 +196,7 @@ void ControllerWorker::run()
         lock.lock();
         busy_ = false;
         commandsRunning_ = 0;
+        motionUnderWay_ = false;
     }
     std::deque<LinkCommand> dropped;
     dropped.swap(queue_);

@@ -15,7 +15,10 @@
 // thread of its own, so that none waits for the answer to another (the
 // library sends a request without waiting for earlier replies): the
 // program's stop and three axis stops reach the controller within one
-// round trip instead of four.
+// round trip instead of four. Stops that would be first in the queue while
+// the call under way starts no motion (a poll, a download, a parameter
+// read) do not wait for its answer either: they go out beside it at once,
+// and the next call waits for them.
 #ifndef CONTROLLERWORKER_H
 #define CONTROLLERWORKER_H
 
@@ -82,6 +85,11 @@ private:
 
     void run();
     void queueLocked(const LinkCommand &command);
+    // Whether a stop sent now may go out beside the call under way.
+    bool stopGoesAtOnceLocked() const;
+    // Sends stops beside the call under way; false when no thread is to
+    // be had (they are then queued as usual).
+    bool sendBesideLocked(std::vector<LinkCommand> stops);
     // The one place that decides what goes out next (under the lock): a
     // poll, one command, or the stops waiting together at the front.
     Work takeNext(std::vector<LinkCommand> &commands);
@@ -100,11 +108,16 @@ private:
     bool pollWanted_ = false;
     bool busy_ = false; // a poll or commands are under way
     int commandsRunning_ = 0;
+    bool motionUnderWay_ = false; // what is under way may start motion
+    int besideRunning_ = 0; // stops going out beside the call under way
     bool ending_ = false;
     std::optional<Clock::time_point> lastPollStart_;
     std::optional<machine_status> latest_;
     Clock::time_point latestAt_;
 
+    // The thread of the latest stops sent beside a call (joined before the
+    // next one starts, and at the end).
+    std::thread beside_;
     // Started last, once every member above exists.
     std::thread thread_;
 };

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -101,6 +102,8 @@ private slots:
     void owedCommandsGoFirstAfterEachAnsweredPoll();
     void stopsWaitingTogetherGoOutTogether_data();
     void stopsWaitingTogetherGoOutTogether();
+    void aStopGoesOutBesideACallThatStartsNoMotion_data();
+    void aStopGoesOutBesideACallThatStartsNoMotion();
 
 private:
     bool open(SimulatorProcess &sim, const QStringList &args)
@@ -300,10 +303,10 @@ void TestControllerWorker::stopsWaitingTogetherGoOutTogether()
     QFETCH(QList<int>, results);
     using tqd::wire::Op;
 
-    // Answers the first command after 40 ms, so that the stops queue
-    // behind the call under way; then nothing until every stop is in (a link that waited
-    // for each answer before the next stop would never get there), then
-    // all of them, and what comes after at once (or never).
+    // Answers the first command after 40 ms (the stops go out beside it);
+    // then nothing until every stop is in (a link that waited for each
+    // answer before the next stop would never get there), then all of
+    // them, and what comes after at once (or never).
     const int stopCount = stops.size();
     std::vector<tqd::wire::Header> held;
     std::mutex seenMutex;
@@ -347,8 +350,7 @@ void TestControllerWorker::stopsWaitingTogetherGoOutTogether()
     ControllerWorker link(Id, reports.callbacks());
     link.send(LinkCommand::setOutput(0, 1));
     QVERIFY(QTest::qWaitFor([&outputUnderWay] { return outputUnderWay.load(); }, 5000));
-    for (const LinkCommand &stop : stops)
-        link.send(stop);
+    link.send(std::vector<LinkCommand>(stops.begin(), stops.end())); // as Stop All hands them over
     const auto done = reports.takeResults(std::size_t(stopCount + 1));
     QCOMPARE(int(done.size()), stopCount + 1);
     QList<int> got;
@@ -363,6 +365,82 @@ void TestControllerWorker::stopsWaitingTogetherGoOutTogether()
     QStringList repeats = seen.mid(stopCount);
     repeats.sort();
     QCOMPARE(repeats, repeated);
+}
+
+void TestControllerWorker::aStopGoesOutBesideACallThatStartsNoMotion_data()
+{
+    QTest::addColumn<bool>("poll");           // the call under way: a status poll, or
+    QTest::addColumn<LinkCommand>("command"); // this command
+    QTest::addColumn<int>("firstResult");
+    QTest::addColumn<int>("stopResult"); // Unanswered: timed out, or the link stalled meanwhile
+    QTest::newRow("status poll") << true << LinkCommand() << 1 << 0;
+    QTest::newRow("parameter read") << false << LinkCommand::getPara() << 0 << 0;
+    QTest::newRow("output") << false << LinkCommand::setOutput(2, 1) << 0 << 0;
+    // The jog may still be on its way out: the stop waits for its answer,
+    // which never comes, so neither is answered.
+    QTest::newRow("jog") << false << LinkCommand::jog(0, 5, 20, 200, 200, 1) << int(TQD_ERR_TIMEOUT) << Unanswered;
+}
+
+void TestControllerWorker::aStopGoesOutBesideACallThatStartsNoMotion()
+{
+    QFETCH(bool, poll);
+    QFETCH(LinkCommand, command);
+    QFETCH(int, firstResult);
+    QFETCH(int, stopResult);
+    using tqd::wire::Op;
+
+    // Holds the answer to the first call until a stop has come in, then
+    // answers both: a stop that waited for that answer never comes in time.
+    std::atomic<bool> firstIn{false};
+    std::optional<tqd::wire::Header> held;
+    FakeController fake;
+    QVERIFY(fake.start([&](FakeController &f, const tqd::wire::Header &h, const std::vector<uint8_t> &) {
+        const auto bytesOf = [](const auto &record) {
+            return std::vector<uint8_t>(reinterpret_cast<const uint8_t *>(&record),
+                                        reinterpret_cast<const uint8_t *>(&record) + sizeof record);
+        };
+        if (h.op == uint16_t(Op::Hello)) {
+            f.reply(h, 0, {tqd::wire::kProtocolVersion});
+        } else if (h.op != uint16_t(Op::Stop)) {
+            held = h;
+            firstIn = true;
+        } else {
+            if (held) {
+                if (held->op == uint16_t(Op::GetStatus))
+                    f.reply(*held, 0, bytesOf(machine_status{}));
+                else if (held->op == uint16_t(Op::GetPara))
+                    f.reply(*held, 0, bytesOf(device_para{}));
+                else
+                    f.reply(*held, 0, {});
+                held.reset();
+            }
+            f.reply(h, 0, {});
+        }
+    }));
+    QCOMPARE(TQD2810_Open_Device(Id, "127.0.0.1", fake.port()), int(TQD_OK));
+
+    Reports reports;
+    ControllerWorker link(Id, reports.callbacks());
+    if (poll)
+        QVERIFY(link.pollIfDue(std::chrono::milliseconds(0)));
+    else
+        link.send(command);
+    QVERIFY(QTest::qWaitFor([&firstIn] { return firstIn.load(); }, 5000));
+    link.send(LinkCommand::stop(1, 1));
+
+    const auto results = reports.takeResults(poll ? 1 : 2);
+    QCOMPARE(int(results.size()), poll ? 1 : 2);
+    const auto &stop = results[poll ? 0 : 1].command.op == LinkCommand::Stop ? results[poll ? 0 : 1] : results[0];
+    QCOMPARE(int(stop.command.op), int(LinkCommand::Stop));
+    QCOMPARE(stop.result == TQD_ERR_TIMEOUT || stop.result == TQD_ERR_STALLED ? Unanswered : stop.result, stopResult);
+    if (poll) {
+        QTRY_COMPARE(reports.lockedPolls().size(), std::size_t(1));
+        QCOMPARE(reports.lockedPolls().front().result, firstResult);
+    } else {
+        const auto &first = &stop == &results[0] ? results[1] : results[0];
+        QCOMPARE(int(first.command.op), int(command.op));
+        QCOMPARE(first.result, firstResult);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestControllerWorker)
