@@ -294,16 +294,24 @@ void TestInterfaceThread::stopAllReachesTheAnsweringWhileOneIsSilent()
     // Stop All's own lines (the silent tab adds its owed stops and its link).
     const auto stopAllLines = [&] { return bench.log().mid(logBefore).filter(QRegularExpression("^Stop All: ")); };
     QTRY_COMPARE_WITH_TIMEOUT(stopAllLines().size(), 8, Slow);
-    const QStringList lines = stopAllLines();
-    // The seven answering controllers' lines come before the silent one's.
-    for (int i = 0; i < 7; ++i)
-        QVERIFY2(lines.at(i).endsWith(": axes, interpolated move and program stopped"), qPrintable(lines.at(i)));
+    QStringList lines = stopAllLines();
+    // The silent controller is first in Stop All's order and fails only
+    // once its call's bound has passed; an answering controller's line
+    // comes first (stopping one controller after the other, the silent
+    // one's would). How many come before it depends on the machine's
+    // speed (an instrumented build is slow), not on the design.
+    QVERIFY2(!lines.first().startsWith(QLatin1String("Stop All: TQD2810-0:")), qPrintable(lines.first()));
     // Its four stops went out together: the program's met the silence as
     // the first one sent (timed out) or behind another one (link stalled).
     const QStringList silentLines{
         QString("Stop All: TQD2810-0: stop failed, Stop_Auto_Run returned %1").arg(int(TQD_ERR_TIMEOUT)),
         QString("Stop All: TQD2810-0: stop failed, Stop_Auto_Run returned %1").arg(int(TQD_ERR_STALLED))};
-    QVERIFY2(silentLines.contains(lines.last()), qPrintable(lines.last()));
+    const QStringList silentLine = lines.filter(QRegularExpression("^Stop All: TQD2810-0:"));
+    QCOMPARE(silentLine.size(), 1);
+    QVERIFY2(silentLines.contains(silentLine.first()), qPrintable(silentLine.first()));
+    lines.removeAll(silentLine.first());
+    for (const QString &line : lines)
+        QVERIFY2(line.endsWith(": axes, interpolated move and program stopped"), qPrintable(line));
     // Each answering controller got its program stop, and each axis stop
     // twice: once with it, once after it was confirmed.
     // (The simulator's log lines may still be on their way.)
