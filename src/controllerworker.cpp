@@ -217,20 +217,20 @@ std::vector<int> ControllerWorker::sendStops(std::vector<LinkCommand> &stops)
     // move that the program started in between running, so once the
     // program's stop is confirmed the axis stops go out once more. A stop
     // counts as delivered only when both of its sends were answered.
-    const bool programStopped = std::any_of(stops.begin(), stops.end(), [&](const LinkCommand &stop) {
-        return stop.op == LinkCommand::StopProgram && results[std::size_t(&stop - stops.data())] == TQD_OK;
-    });
-    if (!programStopped)
-        return results;
+    bool programStopped = false;
     std::vector<LinkCommand *> axes;
     std::vector<std::size_t> where;
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        if (stops[i].op == LinkCommand::Stop && results[i] == TQD_OK) {
+        if (results[i] != TQD_OK)
+            continue;
+        if (stops[i].op == LinkCommand::StopProgram) {
+            programStopped = true;
+        } else if (stops[i].op == LinkCommand::Stop) {
             axes.push_back(&stops[i]);
             where.push_back(i);
         }
     }
-    if (axes.empty())
+    if (!programStopped || axes.empty())
         return results;
     const std::vector<int> again = sendTogether(axes);
     for (std::size_t k = 0; k < axes.size(); ++k)

@@ -23,13 +23,6 @@ public:
         return true;
     }
 
-    void enter()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        free_.wait(lock, [this] { return !busy_; });
-        busy_ = true;
-    }
-
     void leave()
     {
         {
