@@ -4,6 +4,7 @@
 #include "tqd2810api.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include <sys/socket.h>
@@ -81,8 +82,15 @@ int LinkConnection::connectAndGreet(std::shared_ptr<Channel> &channel, const Dea
         closeSocket(fd);
         throw;
     }
+    Waiting hello;
+    int rc = call(fresh, wire::Op::Hello, encodeHello(), deadline, hello, cancelFd);
+    if (rc == TQD_OK)
+        rc = decodeHello(hello.reply);
     bool broken = false;
-    int rc = greet(*fresh, deadline, cancelFd, broken);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        broken = fresh->down;
+    }
     // Accepted, then closed before the greeting was answered. A controller
     // that answers the greeting with a code of its own (whatever the code)
     // keeps the socket open, and its code is passed through.
@@ -91,46 +99,6 @@ int LinkConnection::connectAndGreet(std::shared_ptr<Channel> &channel, const Dea
     if (rc == TQD_OK)
         channel = std::move(fresh);
     return rc; // a failed channel closes its socket as it goes
-}
-
-int LinkConnection::greet(Channel &channel, const Deadline &deadline, int cancelFd, bool &broken)
-{
-    broken = false;
-    wire::Header request;
-    request.kind = wire::Request;
-    request.op = static_cast<uint16_t>(wire::Op::Hello);
-    request.seq = ++channel.seq;
-    const std::vector<uint8_t> frame = wire::makeFrame(request, encodeHello());
-
-    std::size_t sent = 0;
-    const IoResult sendResult = sendAll(channel.fd, frame.data(), frame.size(), deadline, sent, cancelFd);
-    if (sendResult != IoResult::Ok) {
-        broken = true;
-        return linkError(sendResult);
-    }
-    wire::Header h;
-    std::vector<uint8_t> body;
-    for (;;) {
-        while (channel.rx.next(h, body)) {
-            const ReplyMatch match = matchReply(request, h);
-            if (match == ReplyMatch::Late)
-                continue;
-            if (match == ReplyMatch::OutOfStep) {
-                broken = true;
-                return TQD_ERR_PROTOCOL;
-            }
-            return h.status == TQD_OK ? decodeHello(body) : h.status;
-        }
-        if (channel.rx.failed()) {
-            broken = true;
-            return streamFailure(channel.rx);
-        }
-        const IoResult r = receiveInto(channel.fd, channel.rx, deadline, cancelFd);
-        if (r != IoResult::Ok) {
-            broken = true;
-            return r == IoResult::Timeout ? TQD_ERR_TIMEOUT : TQD_ERR_LINK_LOST;
-        }
-    }
 }
 
 int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, milliseconds budget,
@@ -151,16 +119,11 @@ int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, m
         ++channel->users;
     }
     Waiting waiting;
-    waiting.op = static_cast<uint16_t>(op);
-    int rc = TQD_ERR_PROTOCOL;
+    int rc = TQD_ERR_OUT_OF_MEMORY;
     try {
-        rc = call(channel, op, payload, deadline, waiting);
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        forget(*channel, waiting);
-        --channel->users;
-        changed_.notify_all();
-        throw;
+        rc = call(channel, op, payload, deadline, waiting, -1);
+    } catch (const std::bad_alloc &) {
+        // Only before its request was listed: nothing to take back.
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -173,8 +136,9 @@ int LinkConnection::transact(wire::Op op, const std::vector<uint8_t> &payload, m
 }
 
 int LinkConnection::call(const std::shared_ptr<Channel> &channel, wire::Op op, const std::vector<uint8_t> &payload,
-                         const Deadline &deadline, Waiting &waiting)
+                         const Deadline &deadline, Waiting &waiting, int cancelFd)
 {
+    waiting.op = static_cast<uint16_t>(op);
     {
         const GatePass pass(channel->sendGate, channel->sendGate.enter(deadline));
         if (!pass.entered())
@@ -194,8 +158,9 @@ int LinkConnection::call(const std::shared_ptr<Channel> &channel, wire::Op op, c
             waiting.seq = request.seq;
             channel->waiting.push_back(&waiting);
         }
+        // From here on nothing throws, so the request is always taken back.
         std::size_t sent = 0;
-        const IoResult result = sendAll(channel->fd, frame.data(), frame.size(), deadline, sent);
+        const IoResult result = sendAll(channel->fd, frame.data(), frame.size(), deadline, sent, cancelFd);
         if (result != IoResult::Ok) {
             std::lock_guard<std::mutex> lock(mutex_);
             const bool wentDownMeanwhile = waiting.answered;
@@ -228,7 +193,7 @@ int LinkConnection::call(const std::shared_ptr<Channel> &channel, wire::Op op, c
             return TQD_ERR_TIMEOUT;
         }
         if (!channel->reading) {
-            readReplies(lock, channel, deadline);
+            readReplies(lock, channel, deadline, cancelFd);
             continue;
         }
         changed_.wait_until(lock, deadline.at());
@@ -236,7 +201,7 @@ int LinkConnection::call(const std::shared_ptr<Channel> &channel, wire::Op op, c
 }
 
 void LinkConnection::readReplies(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Channel> &channel,
-                                 const Deadline &deadline)
+                                 const Deadline &deadline, int cancelFd)
 {
     Channel &ch = *channel;
     ch.reading = true;
@@ -244,7 +209,7 @@ void LinkConnection::readReplies(std::unique_lock<std::mutex> &lock, const std::
     IoResult r = IoResult::Failed;
     bool outOfMemory = false;
     try {
-        r = receiveInto(ch.fd, ch.rx, deadline);
+        r = receiveInto(ch.fd, ch.rx, deadline, cancelFd);
     } catch (...) {
         outOfMemory = true;
     }

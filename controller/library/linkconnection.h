@@ -91,8 +91,7 @@ private:
         const int fd;
         // Frames go out one at a time, each whole.
         CallGate sendGate;
-        // Touched only by the caller that reads (`reading`), or by the one
-        // thread that greets a connection not yet shared.
+        // Touched only by the caller that reads (`reading`).
         wire::FrameAssembler rx;
         // The rest is guarded by LinkConnection::mutex_.
         uint16_t seq = 0;
@@ -107,18 +106,16 @@ private:
     // connectFailed tells whether the connect step failed.
     int connectAndGreet(std::shared_ptr<Channel> &channel, const Deadline &connectDeadline,
                         const Deadline &deadline, int cancelFd, bool &connectFailed);
-    // The greeting: one request and its reply on a channel nobody else uses.
-    // broken tells a failure of the link from a code the controller sent.
-    static int greet(Channel &channel, const Deadline &deadline, int cancelFd, bool &broken);
-
-    // Sends the request of `waiting` on channel and waits for its reply.
+    // Sends one request on channel and waits for its reply (in `waiting`),
+    // beside whatever other calls use the channel; the greeting of a fresh
+    // channel too. Every socket step also ends when cancelFd turns readable.
     int call(const std::shared_ptr<Channel> &channel, wire::Op op, const std::vector<uint8_t> &payload,
-             const Deadline &deadline, Waiting &waiting);
+             const Deadline &deadline, Waiting &waiting, int cancelFd);
     // Reads once from the socket and hands each complete reply to its
     // caller. Called with the lock held and `reading` taken; returns with
     // the lock held.
     void readReplies(std::unique_lock<std::mutex> &lock, const std::shared_ptr<Channel> &channel,
-                     const Deadline &deadline);
+                     const Deadline &deadline, int cancelFd);
     // With the lock held: ends channel if it is still the live one. The
     // calls waiting on it fail with failWith (the code itself when 0), later
     // calls with code, and the reconnect worker wakes (started the first time).
